@@ -1,0 +1,83 @@
+// The device outputs of the start-up sequence and the exit path, for a run
+// without a window (and for tests): the port-access library check, the serial
+// scan, the first USB presence poll and the 500 ms poll after it, the output
+// stage hooked into the worker cycle, and the all-off sequence on exit.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "outputs/hid_access.h"
+#include "outputs/port_access.h"
+#include "outputs/serial_port_access.h"
+
+namespace lumiglow {
+
+class Engine;
+class OutputStage;
+class ParallelPort;
+class SerialLink;
+class UsbLink;
+class UserMessages;
+
+// What the settings file gives the devices. The defaults are those of a
+// missing settings file: no controller numbers and no serial scan.
+struct DeviceSettings {
+  uint16_t vid = 0;  // VID
+  uint16_t pid = 0;  // PID
+  // The serial scan runs only when the settings file opened.
+  bool settings_opened = false;
+  std::string rs232;  // RS232: the device path of the chosen port
+};
+
+class DeviceStartup {
+ public:
+  // The Linux implementations (hidapi, libserialport, libieee1284).
+  DeviceStartup();
+  DeviceStartup(std::unique_ptr<HidAccess> hid, std::unique_ptr<SerialPortAccess> serial_ports,
+                std::unique_ptr<PortAccess> port);
+  ~DeviceStartup();
+  DeviceStartup(const DeviceStartup&) = delete;
+  DeviceStartup& operator=(const DeviceStartup&) = delete;
+
+  // Loads the port-access library. False after the missing-library message
+  // has been shown: end the program with exit code 0, saving nothing.
+  bool RequirePortLibrary(UserMessages& messages);
+
+  // After ResendCommands was set and recording started, before the worker
+  // starts: the serial scan (when the settings file opened), the first
+  // presence poll, the 500 ms poll thread, and the output stage in the cycle.
+  void Start(Engine& engine, const DeviceSettings& settings);
+
+  // The exit path's device part: OutputsSuspended, the poll stopped, the
+  // all-off sequence. Must run before the engine and its controls go away;
+  // runs once, later calls do nothing.
+  void Exit();
+
+  UsbLink* Usb() { return usb_.get(); }
+  SerialLink* Serial() { return serial_.get(); }
+  OutputStage* Stage() { return stage_.get(); }
+
+ private:
+  void PollLoop();
+
+  std::unique_ptr<HidAccess> hid_;
+  std::unique_ptr<SerialPortAccess> serial_ports_;
+  std::unique_ptr<PortAccess> port_;
+  std::unique_ptr<ParallelPort> lpt_;
+  std::unique_ptr<UsbLink> usb_;
+  std::unique_ptr<SerialLink> serial_;
+  std::unique_ptr<OutputStage> stage_;
+  Engine* engine_ = nullptr;
+
+  std::thread poll_thread_;
+  std::mutex poll_mutex_;
+  std::condition_variable poll_wake_;
+  bool poll_stop_ = false;
+};
+
+}  // namespace lumiglow
