@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -20,9 +21,11 @@ constexpr std::size_t kRowCapacity = 1024;
 
 class RowText {
  public:
-  template <typename... Args>
-  void Add(const char* format, Args... args) {
-    const int n = std::snprintf(text_ + length_, sizeof text_ - length_, format, args...);
+  __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text_ + length_, sizeof text_ - length_, format, args);
+    va_end(args);
     if (n > 0) length_ = std::min(sizeof text_ - 1, length_ + static_cast<std::size_t>(n));
   }
   const char* Text() const { return text_; }
