@@ -1,6 +1,5 @@
 #include "long_render.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/demo_clip.h"
+#include "quiet_child.h"
 
 namespace lumiglow::bench {
 namespace {
@@ -54,20 +54,10 @@ bool WriteLongFile(const fs::path& file, int minutes) {
 
 void Render(const fs::path& folder, const fs::path& sound, LongRender& run) {
   const std::string data = (folder / "data").string();
-  std::vector<std::string> text{LUMIGLOW_BINARY, "--headless", "--offline", "--input", sound.string(),
+  const std::vector<std::string> text{LUMIGLOW_BINARY, "--headless", "--offline", "--input", sound.string(),
                                 "--trace",       "/dev/null",  "--data-dir", data};
-  std::vector<char*> args;  // made before fork: the child only calls what is safe there
-  for (auto& t : text) args.push_back(t.data());
-  args.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  const pid_t pid = SpawnQuiet(text);
   int status = 0;
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return;
