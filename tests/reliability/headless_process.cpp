@@ -38,6 +38,7 @@ HeadlessProcess::HeadlessProcess(const std::vector<std::string>& args, const fs:
   // dup2 onto itself would keep the close-on-exec flag.
   if (fd3 == 3) fcntl(3, F_SETFD, 0);
   else if (fd3 >= 0) dup2(fd3, 3);
+  if (stdout_fd == kClosed) close(STDOUT_FILENO);
   // The test runner's own dispositions must not decide what a signal does.
   signal(SIGPIPE, SIG_DFL);
   signal(SIGHUP, SIG_DFL);

@@ -23,6 +23,9 @@ struct HeadlessEnd {
 
 class HeadlessProcess {
  public:
+  // For `stdout_fd`: the program starts with its standard output closed.
+  static constexpr int kClosed = -2;
+
   // Runs the program with `args` in `dir`. `stdout_fd` (else /dev/null) becomes
   // its standard output and `fd3`, when given, its descriptor 3; both stay open
   // here too, for the caller to close.

@@ -117,6 +117,20 @@ INSTANTIATE_TEST_SUITE_P(Readers, GoneReaderTest,
                          ::testing::Values(GoneReader{"Lamps", false}, GoneReader{"Trace", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Started with standard output closed, the trace would be opened on its number
+// and the lamp lines would run into it.
+TEST(ClosedStandardOutputTest, LampLinesStayOutOfTheTrace) {
+  ScratchFolder folder;
+  HeadlessProcess program({"--headless", "--offline", "--input", "demo", "--trace", "t.csv",
+                           "--data-dir", "data"},
+                          folder.Path(), HeadlessProcess::kClosed);
+  const HeadlessEnd end = program.Wait();
+  ASSERT_FALSE(end.hung);
+  EXPECT_EQ(end.exit_code, 0) << end.stderr_text;
+  EXPECT_TRUE(WholeRows(ReadWholeFile(folder.Path() / "t.csv")));
+  EXPECT_TRUE(SettingsSaved(folder.Path() / "data"));
+}
+
 // A trace that cannot be written: the run still saves, says why in one line
 // naming the file, and ends with exit code 1.
 struct FullTarget {
