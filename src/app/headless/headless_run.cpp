@@ -1,11 +1,14 @@
 #include "app/headless/headless_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -27,37 +30,75 @@ std::atomic<bool> g_stop_requested{false};
 
 void OnStopSignal(int) { g_stop_requested.store(true); }
 
+// Ctrl+C, kill and a closed terminal all end the run through the close path.
+// SA_RESTART: a signal must not turn into a failed write of the outputs.
 void InstallStopSignals() {
   struct sigaction action{};
   action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
 }
 
-// Shows the lamps: in place on a terminal, one line per cycle otherwise.
-class LampDisplay {
- public:
-  LampDisplay() : in_place_(isatty(STDOUT_FILENO) == 1) {}
-  ~LampDisplay() {
-    if (in_place_ && shown_) std::fputc('\n', stdout);
-    std::fflush(stdout);
+// A reader that goes away (the lamps or the trace piped into `head`) then
+// shows as a failed write (EPIPE), which ends the run through the close path,
+// instead of a signal that ends the process on the spot.
+void IgnoreBrokenPipes() {
+  struct sigaction action{};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+// A closed standard stream would hand its number to the next file opened (the
+// trace), and the lamps would be written into it.
+void KeepStandardStreamsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null_fd = open("/dev/null", O_RDWR);
+      if (null_fd >= 0 && null_fd != fd) close(null_fd);
+    }
   }
-  void Show(const Engine& engine) {
-    const std::string line = LampLine(engine);
-    std::fprintf(stdout, in_place_ ? "\r%s\033[K" : "%s\n", line.c_str());
-    if (in_place_) std::fflush(stdout);
-    shown_ = true;
+}
+
+// The cycle's outputs, trace row then lamps. Their first failure ends the run:
+// quietly when the reader has gone away or a stop was asked for (a closed
+// terminal fails the lamps), with one line and exit code 1 otherwise.
+class CycleOutputs {
+ public:
+  CycleOutputs(TraceWriter& trace, bool live) : trace_(trace), lamps_(live) {}
+
+  bool Write(int64_t cycle, int64_t t_ms, const Engine& engine) {
+    if (!trace_.WriteCycle(cycle, t_ms, engine)) return Failed(trace_.FailureErrno(), trace_.Failure());
+    if (!lamps_.Show(engine))
+      return Failed(lamps_.FailureErrno(), std::string("cannot write the lamps to standard output: ") +
+                                               std::strerror(lamps_.FailureErrno()));
+    return true;
+  }
+  // After the run: the trace closed, and the exit code the outputs call for.
+  int Finish() {
+    if (!trace_.Close() && failure_.empty()) Failed(trace_.FailureErrno(), trace_.Failure());
+    if (failure_.empty()) return 0;
+    std::fprintf(stderr, "lumiglow: %s\n", failure_.c_str());
+    return 1;
   }
 
  private:
-  bool in_place_;
-  bool shown_ = false;
+  bool Failed(int error_number, const std::string& line) {
+    if (error_number != EPIPE && !g_stop_requested && failure_.empty()) failure_ = line;
+    return false;
+  }
+
+  TraceWriter& trace_;
+  LampDisplay lamps_;
+  std::string failure_;
 };
 
 }  // namespace
 
 int RunHeadless(const HeadlessOptions& options) {
+  KeepStandardStreamsOpen();
+  IgnoreBrokenPipes();
   DeviceStartup devices;
   StderrMessages messages;
   if (!devices.RequirePortLibrary(messages)) return 0;
@@ -99,7 +140,7 @@ int RunHeadless(const HeadlessOptions& options) {
   devices.SetDmx(session.control_settings.dmx);
   devices.Start(static_cast<uint16_t>(session.early.VID), static_cast<uint16_t>(session.early.PID));
 
-  LampDisplay lamps;
+  CycleOutputs outputs(trace, !options.offline);
   const long long limit = options.cycles.value_or(-1);
   int64_t cycle = 0;
   if (options.offline) {
@@ -109,8 +150,7 @@ int RunHeadless(const HeadlessOptions& options) {
       engine.WorkerCycle();
       session.preset_changes.RunPending();
       ++cycle;
-      trace.WriteCycle(cycle, cycle * 50, engine);
-      lamps.Show(engine);
+      if (!outputs.Write(cycle, cycle * 50, engine)) break;
       if (input.clip && input.clip->Finished()) break;
     }
   } else {
@@ -122,9 +162,7 @@ int RunHeadless(const HeadlessOptions& options) {
       const auto t_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-      trace.WriteCycle(cycle, t_ms, engine);
-      lamps.Show(engine);
-      const bool more = !g_stop_requested && cycle != limit;
+      const bool more = outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
       if (!more) worker_done = true;
       return more;
     });
@@ -134,12 +172,12 @@ int RunHeadless(const HeadlessOptions& options) {
     while (!worker_done) session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
     worker.Wait();
   }
-  trace.Close();
+  const int exit_code = outputs.Finish();
   // As closing the window: save, put the user's lock states back, then all off.
   LeaveThroughClose(session, cycle > 0);
   keyboard.RestoreOnExit();
   devices.Exit();
-  return 0;
+  return exit_code;
 }
 
 }  // namespace lumiglow

@@ -5,6 +5,7 @@
 #include "app/headless/input_choice.h"
 #include "platform/audio/demo_clip.h"
 #include "platform/audio/pulse_source.h"
+#include "platform/audio/sound_file_stream.h"
 
 namespace lumiglow {
 
@@ -23,14 +24,14 @@ OpenedInput OpenInput(const std::string& input, bool offline, std::string& error
   }
   const auto timing = offline ? ClipRecordingSource::Timing::kOffline
                                       : ClipRecordingSource::Timing::kRealTime;
-  std::optional<SoundClip> clip;
+  std::unique_ptr<SampleStream> stream;
   if (choice->kind == InputChoice::Kind::kDemo) {
-    clip = MakeDemoClip();
+    stream = std::make_unique<ClipStream>(MakeDemoClip());
   } else {
-    clip = LoadSoundClip(choice->name, error);
-    if (!clip) return {};
+    stream = OpenSoundFile(choice->name, error);
+    if (!stream) return {};
   }
-  auto source = std::make_unique<ClipRecordingSource>(std::move(*clip), timing);
+  auto source = std::make_unique<ClipRecordingSource>(std::move(stream), timing);
   ClipRecordingSource* clip_source = source.get();
   return {std::move(source), clip_source};
 }

@@ -17,8 +17,10 @@ struct OpenedInput {
 };
 
 // Files and the demo play offline (one cycle's samples per fetch) or in real
-// time, looping. Returns no source, with `error` set, for a file that cannot be
-// read or a "pulse:" without a name.
+// time, looping; a file is read a block at a time. Returns no source, with
+// `error` set to one line, for a "pulse:" without a name, a file that cannot be
+// read, or a path that is not a regular file (a FIFO, folder or device: refused
+// without waiting on it).
 OpenedInput OpenInput(const std::string& input, bool offline, std::string& error);
 
 }  // namespace lumiglow
