@@ -1,6 +1,7 @@
 // Prints, from one run, the time of a bare FFTW 4096-point real transform and of
 // one whole engine cycle's work (fetch, analysis, scaling, a light mode), and
 // their ratio. The goal is a cycle costing at most twice the bare transform.
+// Then the program's own start-up times.
 #include <fftw3.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/engine.h"
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
+#include "startup_bench.h"
 
 namespace {
 
@@ -65,5 +67,7 @@ int main() {
   fftwf_destroy_plan(plan);
   fftwf_free(in);
   fftwf_free(out);
+
+  PrintStartupTimes(LUMIGLOW_BINARY);
   return 0;
 }

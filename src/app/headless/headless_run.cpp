@@ -12,6 +12,7 @@
 #include "app/headless/device_startup.h"
 #include "app/headless/headless_effects.h"
 #include "app/headless/headless_startup.h"
+#include "app/headless/input_message.h"
 #include "app/headless/keyboard_startup.h"
 #include "app/headless/lamp_line.h"
 #include "app/headless/open_input.h"
@@ -19,6 +20,7 @@
 #include "app/headless/trace_writer.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
+#include "settings/pref_file.h"
 
 namespace lumiglow {
 namespace {
@@ -79,6 +81,11 @@ int RunHeadless(const HeadlessOptions& options) {
   Engine engine(controls);
   engine.SetRecordingSource(source);
   HeadlessSession session(engine);
+  if (options.offline) {
+    // A render analyses a file: it reads the data folder and writes nothing there.
+    KeepPrefFilesUnchanged();
+    session.thresholds.KeepInMemory();
+  }
   // After the input and trace, whose names are relative to where we started.
   if (!EnterDataFolder(options, session.files, error)) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
@@ -94,6 +101,7 @@ int RunHeadless(const HeadlessOptions& options) {
   RunStartupFileSteps(session, options);
   effects.ConnectStage();
   KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton));
+  SayInput(input, controls.Text(ctl::kLanguageBox));
   source->StartRecording();
   devices.SetOutputDelay(session.control_settings.OUT_DELAY);
   devices.SetDmx(session.control_settings.dmx);
@@ -102,7 +110,8 @@ int RunHeadless(const HeadlessOptions& options) {
   LampDisplay lamps;
   const long long limit = options.cycles.value_or(-1);
   int64_t cycle = 0;
-  if (options.offline) {
+  if (options.offline || limit == 0) {
+    // A live run of no cycles has nothing to start the worker for.
     engine.ResetBands();
     ApplyStartupLanguage(session);
     while (!g_stop_requested && cycle != limit) {
