@@ -5,7 +5,7 @@
 # packaging/unit_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 unit="$1/packaging/lumiglow-headless.service"
-program="$2/src/lumiglow"
+program="$(cd "$2" && pwd)/src/lumiglow"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
