@@ -20,8 +20,11 @@ namespace fs = std::filesystem;
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
+  fs::path absolute = fs::absolute(path, error).lexically_normal();
+  if (error) return path;
+  // "dir/." normalises to "dir/": drop the slash, the folder is named without it.
+  if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
+  return absolute.string();
 }
 
 // A live run makes the data folder and fills what it lacks.
