@@ -2,7 +2,7 @@
 // one whole engine cycle's work (fetch, analysis, scaling, a light mode), and
 // their ratio. The goal is a cycle costing at most twice the bare transform.
 // Then the real program renders a long sound file offline: its peak memory and
-// cycles per second beside the engine's own.
+// cycles per second beside the engine's own; and the program's own start-up times.
 #include <fftw3.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
+#include "startup_bench.h"
 
 namespace {
 
@@ -71,5 +72,6 @@ int main() {
   fftwf_free(in);
   fftwf_free(out);
   bench::PrintLongRender(render, cycle_ns);
+  PrintStartupTimes(LUMIGLOW_BINARY);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -69,6 +70,8 @@ struct CurrentFile {
 
 thread_local std::optional<CurrentFile> t_current;
 
+std::atomic<bool> g_keep_files_unchanged{false};
+
 std::string AbsolutePath(const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
   char buffer[4096];
@@ -112,7 +115,7 @@ bool OpenPrefFile(const std::string& file_name) {
 void ClosePrefFile() {
   if (!t_current) return;
   CurrentFile& file = *t_current;
-  if (file.modified && !file.read_only) {
+  if (file.modified && !file.read_only && !g_keep_files_unchanged.load()) {
     ReplacePrefStorage(file.path, file.document.Serialize(), file.fd);
   }
   t_current.reset();
@@ -144,5 +147,7 @@ void WritePrefText(std::string_view key, std::string_view text) {
 void WritePrefDecimal(std::string_view key, int32_t value) {
   WritePrefText(key, std::to_string(value));
 }
+
+void KeepPrefFilesUnchanged() { g_keep_files_unchanged.store(true); }
 
 }  // namespace lumiglow

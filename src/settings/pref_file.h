@@ -32,4 +32,9 @@ int32_t ReadPrefDecimal(std::string_view key, int32_t default_value);
 void WritePrefText(std::string_view key, std::string_view text);
 void WritePrefDecimal(std::string_view key, int32_t value);
 
+// For a run that must leave every file as it found it (an offline render):
+// from now on, in every thread, writes change only the copy in memory and no
+// file is written back or created.
+void KeepPrefFilesUnchanged();
+
 }  // namespace lumiglow

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -136,7 +137,10 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   x_.SetLocks(true, false, true);
   x_.WatchLamps();
 
-  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard"};
+  char data[] = "/tmp/lumiglow-keyboard-XXXXXX";
+  ASSERT_NE(mkdtemp(data), nullptr);
+  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard",
+                                   "--data-dir", data};
   args.insert(args.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -156,6 +160,7 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
+  std::filesystem::remove_all(data);
   EXPECT_GT(x_.LampChanges(), 0);
   EXPECT_TRUE(x_.LampOn(kCapsLock));
   EXPECT_FALSE(x_.LampOn(kNumLock));

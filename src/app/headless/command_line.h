@@ -3,8 +3,9 @@
 //   lumiglow --headless [--input SOURCE] [--offline] [--cycles N] [--trace OUT.csv]
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
 //            [--keyboard] [--effect N] [--data-dir DIR]
-//   lumiglow --list-inputs
-// SOURCE: default, monitor, pulse:NAME, a sound file, or demo.
+//   lumiglow --list-inputs | --help | --version
+// SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
+// their values as "--opt value" or "--opt=value".
 #pragma once
 
 #include <array>
@@ -17,8 +18,11 @@ namespace lumiglow {
 struct HeadlessOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;
   bool list_inputs = false;
-  std::string input = "default";
+  // Empty: the program chooses (the sound server's default input, or the demo
+  // when no server answers).
+  std::string input;
   bool offline = false;
   std::optional<long long> cycles;
   std::string trace_path;
@@ -30,8 +34,8 @@ struct HeadlessOptions {
   std::optional<int> effect;  // the entry of the effect box, as a preset would choose it
   bool keyboard = false;  // the keyboard lamps on, as KEY_LED = 1 does
   bool show = false;     // the window shows at start even when there is a tray
-  std::string data_dir;  // settings, presets and languages together; empty: the default places
-  bool user_data_dir = false;  // --user-data-dir: data_dir is the user's XDG data folder
+  std::string data_dir;  // settings, presets and languages together; empty: the user's folder
+  bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
 };
 
 struct ParseResult {
@@ -40,6 +44,15 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The one line a bad command line prints (without "lumiglow: " and the line break).
+std::string UsageError(const std::string& error);
+
+// --help: every option in a sentence, the hotkeys, the data folder, the files
+// and the exit codes.
 std::string UsageText();
+
+// --version: "lumiglow X.Y.Z".
+std::string VersionText();
 
 }  // namespace lumiglow

@@ -15,6 +15,7 @@
 #include "app/headless/device_startup.h"
 #include "app/headless/headless_effects.h"
 #include "app/headless/headless_startup.h"
+#include "app/headless/input_message.h"
 #include "app/headless/keyboard_startup.h"
 #include "app/headless/lamp_line.h"
 #include "app/headless/open_input.h"
@@ -22,6 +23,7 @@
 #include "app/headless/trace_writer.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
+#include "settings/pref_file.h"
 
 namespace lumiglow {
 namespace {
@@ -120,6 +122,11 @@ int RunHeadless(const HeadlessOptions& options) {
   Engine engine(controls);
   engine.SetRecordingSource(source);
   HeadlessSession session(engine);
+  if (options.offline) {
+    // A render analyses a file: it reads the data folder and writes nothing there.
+    KeepPrefFilesUnchanged();
+    session.thresholds.KeepInMemory();
+  }
   // After the input and trace, whose names are relative to where we started.
   if (!EnterDataFolder(options, session.files, error)) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
@@ -135,6 +142,7 @@ int RunHeadless(const HeadlessOptions& options) {
   RunStartupFileSteps(session, options);
   effects.ConnectStage();
   KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton));
+  SayInput(input, controls.Text(ctl::kLanguageBox));
   source->StartRecording();
   devices.SetOutputDelay(session.control_settings.OUT_DELAY);
   devices.SetDmx(session.control_settings.dmx);
@@ -143,7 +151,8 @@ int RunHeadless(const HeadlessOptions& options) {
   CycleOutputs outputs(trace, !options.offline);
   const long long limit = options.cycles.value_or(-1);
   int64_t cycle = 0;
-  if (options.offline) {
+  if (options.offline || limit == 0) {
+    // A live run of no cycles has nothing to start the worker for.
     engine.ResetBands();
     ApplyStartupLanguage(session);
     while (!g_stop_requested && cycle != limit) {

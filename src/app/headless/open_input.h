@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/headless/input_choice.h"
 #include "engine/recording_source.h"
 #include "platform/audio/clip_source.h"
 
@@ -14,13 +15,17 @@ namespace lumiglow {
 struct OpenedInput {
   std::unique_ptr<RecordingSource> source;
   ClipRecordingSource* clip = nullptr;  // the same source when it plays a clip
+  InputChoice choice;                   // what is being listened to
+  bool offline = false;                 // a clip rendered as fast as it goes
+  bool no_sound_server = false;         // the demo stands in: no server answered
 };
 
 // Files and the demo play offline (one cycle's samples per fetch) or in real
-// time, looping; a file is read a block at a time. Returns no source, with
-// `error` set to one line, for a "pulse:" without a name, a file that cannot be
-// read, or a path that is not a regular file (a FIFO, folder or device: refused
-// without waiting on it).
+// time, looping; a file is read a block at a time. An empty `input` lets the
+// program choose: the sound server's default input when a server answers, the
+// demo otherwise. Returns no source, with `error` set to one line, for a
+// "pulse:" without a name, a file that cannot be read, or a path that is not a
+// regular file (a FIFO, folder or device: refused without waiting on it).
 OpenedInput OpenInput(const std::string& input, bool offline, std::string& error);
 
 }  // namespace lumiglow

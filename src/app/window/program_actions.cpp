@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/headless/input_message.h"
 #include "app/window/window_messages.h"
 #include "outputs/keyboard_leds.h"
 #include "outputs/serial_link.h"
@@ -119,6 +120,7 @@ void ProgramActions::StartRecording(AppContext& app) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return;
   }
+  SayInput(s.input, app.controls.Text(ctl::kLanguageBox));
   app.engine.SetRecordingSource(s.input.source.get());
   s.input.source->StartRecording();
 }

@@ -21,7 +21,9 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   // 1.
   app_actions.InitialisePlatform();
   // 2. A second start ends here, silently; a lock that cannot be made does not stop us.
-  if (AcquireSingleInstance("Lumiglow") == InstanceGuard::kAnotherRuns) return 0;
+  if (!options.single_instance_held &&
+      AcquireSingleInstance("Lumiglow") == InstanceGuard::kAnotherRuns)
+    return 0;
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

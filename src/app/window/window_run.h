@@ -12,6 +12,7 @@ struct WindowOptions {
   bool show = false;           // --show
   std::string data_dir;        // --data-dir, repeated in the autostart entry
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
+  bool single_instance_held = false;  // the caller has taken the single-instance lock
 };
 
 // Returns the process exit code (0 also for a second instance).
