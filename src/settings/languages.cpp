@@ -6,6 +6,7 @@
 #include "engine/band_table.h"
 #include "settings/file_names.h"
 #include "settings/pref_file.h"
+#include "settings/save_report.h"
 #include "settings/saving_sequences.h"
 
 namespace lumiglow {
@@ -156,6 +157,7 @@ void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& te
     const auto which = static_cast<UiText>(i);
     texts.Set(which, ReadPrefText(UiTexts::KeyOf(which), UiTexts::BuiltIn(which)));
   }
+  SetSaveReportTexts(SaveReportTextsOf(texts));
   for (const auto& k : kControlKeys) ApplyControlKey(k, Read(k.key, k.utf8), controls);
 
   const std::string unit = texts.Get(UiText::kFrequencyUnit);

@@ -123,8 +123,9 @@ TEST(HeadlessFilesTest, WithoutDataFolderFilesStayInTheCurrentDirectory) {
   WriteFile("setting.dat", "Preset=Zed\r\n");
   const fs::path program_folder = fs::path(LUMIGLOW_BINARY).parent_path();
   ASSERT_EQ(RunProgram({"--offline", "--cycles", "1"}), 0);
-  // Zed is listed from the program's folder, where it is not: nothing is selected.
-  EXPECT_EQ(Key("setting.dat", "Preset"), "");
+  // Zed is listed from the program's folder, where it is not: nothing is
+  // selected, and the name stays for the next start.
+  EXPECT_EQ(Key("setting.dat", "Preset"), "Zed");
   EXPECT_TRUE(fs::exists("Zed.patt"));
   EXPECT_FALSE(fs::exists(program_folder / "Zed.patt"));
   EXPECT_FALSE(fs::exists(program_folder / "setting.dat"));
