@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "outputs/serial_link.h"
 #include "settings/file_names.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"
@@ -45,7 +46,7 @@ void WriteExitKeys(SettingsContext& context) {
 
 void WriteCloseKeys(SettingsContext& context, WindowPosition position, const std::string& rs232) {
   WriteCommonKeys(context, position);
-  WritePrefText("RS232", rs232);
+  WritePrefText("RS232", SerialPortOfItem(rs232));
   ClosePrefFile();
 }
 
