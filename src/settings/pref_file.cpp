@@ -101,7 +101,7 @@ bool OpenPrefFile(const std::string& file_name) {
   file.path = AbsolutePath(file_name);
   file.holds_path = TheOpenFiles().Acquire(file.path);
   auto opened = OpenPrefStorage(file.path);
-  if (!file.holds_path) file.write_block = SaveError{SaveError::Kind::kWriteProtected};
+  if (!file.holds_path) file.write_block = SaveError{SaveError::Kind::kInUse};
   if (!opened) return false;
   file.fd = opened->fd;
   if (!file.write_block) file.write_block = opened->write_block;

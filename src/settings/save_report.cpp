@@ -34,6 +34,8 @@ std::string Reason(const SaveReportTexts& texts, const SaveError& error) {
       return Utf8FromCp1251(texts.write_protected);
     case SaveError::Kind::kOutsideFolder:
       return Utf8FromCp1251(texts.outside_folder);
+    case SaveError::Kind::kInUse:
+      return Utf8FromCp1251(texts.in_use);
     case SaveError::Kind::kSystem:
       break;
   }
@@ -50,7 +52,7 @@ std::string Line(const SaveReportTexts& texts, const std::string& path, const Sa
 SaveReportTexts SaveReportTextsOf(const UiTexts& texts) {
   return {texts.Get(UiText::kNotSaved), texts.Get(UiText::kNotRegularFile),
           texts.Get(UiText::kOtherOwner), texts.Get(UiText::kWriteProtected),
-          texts.Get(UiText::kOutsideFolder)};
+          texts.Get(UiText::kOutsideFolder), texts.Get(UiText::kInUse)};
 }
 
 void SetSaveReportTexts(SaveReportTexts texts) {

@@ -17,6 +17,7 @@ struct SaveError {
     kOtherOwner,      // the file or the link to it is another user's
     kWriteProtected,  // no write permission, or held by another opener
     kOutsideFolder,   // the name would leave the data folder
+    kInUse,           // another thread of the program held it too long
   };
   Kind kind = Kind::kSystem;
   int error = 0;
@@ -29,7 +30,7 @@ struct SaveError {
 // built-in ones until then.
 struct SaveReportTexts {
   std::string not_saved;  // "Не сохранён файл"
-  std::string not_regular, other_owner, write_protected, outside_folder;
+  std::string not_regular, other_owner, write_protected, outside_folder, in_use;
 };
 class UiTexts;
 SaveReportTexts SaveReportTextsOf(const UiTexts& texts);

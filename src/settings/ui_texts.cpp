@@ -29,6 +29,7 @@ constexpr std::array<Row, kUiTextCount> kRows = {{
     {"ac93", "файл защищён от записи"},
     {"ac94", "имя выводит из папки данных"},
     {"ac95", "нет"},
+    {"ac96", "файл занят"},
 }};
 
 }  // namespace

@@ -27,9 +27,10 @@ enum class UiText {
   kWriteProtected,    // ac93 "файл защищён от записи"
   kOutsideFolder,     // ac94 "имя выводит из папки данных"
   kAbsentPort,        // ac95 "нет": marks a saved serial port that is not present
+  kInUse,             // ac96 "файл занят"
 };
 
-inline constexpr int kUiTextCount = 18;
+inline constexpr int kUiTextCount = 19;
 
 // Thread-safe: the worker reads the effect message texts.
 class UiTexts {
