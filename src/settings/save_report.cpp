@@ -50,8 +50,8 @@ std::string Line(const SaveReportTexts& texts, const std::string& path, const Sa
 }  // namespace
 
 SaveReportTexts SaveReportTextsOf(const UiTexts& texts) {
-  return {texts.Get(UiText::kNotSaved), texts.Get(UiText::kNotRegularFile),
-          texts.Get(UiText::kOtherOwner), texts.Get(UiText::kWriteProtected),
+  return {texts.Get(UiText::kNotSaved),      texts.Get(UiText::kNotRegularFile),
+          texts.Get(UiText::kOtherOwner),    texts.Get(UiText::kWriteProtected),
           texts.Get(UiText::kOutsideFolder), texts.Get(UiText::kInUse)};
 }
 
