@@ -6,7 +6,8 @@
 // names); a bare name is opened in the current directory. Within the process
 // one file is open in one thread at a time: a second opener waits for the
 // first to close, and only after a long wait gets the file read-only (its
-// writes are then dropped on close, as for a write-protected file).
+// writes are then dropped on close, as for a write-protected file). A save that
+// does not happen, for whatever reason, is told in one line (save_report.h).
 #pragma once
 
 #include <cstdint>

@@ -23,11 +23,20 @@ constexpr std::array<Row, kUiTextCount> kRows = {{
     {"ac52", "Настройки"},
     {"ac53", "История"},
     {"ac54", "Схема LPT-светомузыки"},
+    {"ac90", "Не сохранён:"},
+    {"ac91", "не обычный файл"},
+    {"ac92", "файл другого пользователя"},
+    {"ac93", "файл защищён от записи"},
+    {"ac94", "имя выводит из папки данных"},
+    {"ac95", "нет"},
+    {"ac96", "файл занят"},
 }};
 
 }  // namespace
 
-const char* UiTexts::KeyOf(UiText which) { return kRows[static_cast<int>(which)].key; }
+const char* UiTexts::KeyOf(UiText which) {
+  return kRows[static_cast<int>(which)].key;
+}
 
 std::string UiTexts::BuiltIn(UiText which) {
   return Cp1251FromUtf8(kRows[static_cast<int>(which)].utf8);

@@ -7,6 +7,7 @@
 
 #include "app/window/built_in_texts.h"
 #include "app/window/qt_text.h"
+#include "settings/save_report.h"
 
 namespace lumiglow {
 
@@ -43,6 +44,7 @@ void AppShell::PostPresetChange() {
 }
 
 AppShell::~AppShell() {
+  SetSaveFailureListener({});
   // The worker is never stopped while the program runs; at the very end it
   // stops at a cycle boundary before the window it reports to goes away.
   worker_.Stop();
@@ -78,6 +80,15 @@ bool AppShell::StartUp() {
                                      [this] { OnTrayLeftPress(); });
   tray_->Add();
   tray_->RebuildMenu(BuiltInTrayMenuTexts());
+  // A failed save is told in the tray as well as on standard error.
+  SetSaveFailureListener([window = window_.get(), tray = tray_.get()](const std::string& line) {
+    QMetaObject::invokeMethod(
+        window,
+        [tray, text = QString::fromStdString(line)] {
+          tray->Icon().showMessage(QStringLiteral("Lumiglow"), text, QSystemTrayIcon::Warning);
+        },
+        Qt::QueuedConnection);
+  });
 
   // 12.
   window_->BuildControls(MainWindow::ControlGroup::kBarsAndModeBox);
