@@ -1,11 +1,8 @@
-// Carries the preset hotkey's change from the worker to the user-interface
-// thread, which runs every preset change so that two never interleave. The
-// worker has already stepped PresetBox; the change compares the box with
-// PresetName when it runs, so several posts before one run need one change.
+// Runs every preset change, from whichever thread asks, one at a time: the
+// preset hotkey's on the worker and a PresetBox choice on the user-interface
+// thread never interleave their saves, loads and threshold steps.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -13,26 +10,17 @@
 
 namespace lumiglow {
 
-class PresetChangeQueue : public PresetChanger {
+class PresetSwitch : public PresetChanger {
  public:
-  // `change` runs on the thread that calls RunPending (normally ChangePreset).
-  explicit PresetChangeQueue(std::function<void()> change) : change_(std::move(change)) {}
+  // `change` compares PresetBox with PresetName and does the rest (ChangePreset).
+  explicit PresetSwitch(std::function<void()> change) : change_(std::move(change)) {}
 
-  // Worker thread. `on_post`, when set, wakes the user-interface loop.
-  void PostPresetChange() override;
-  void SetWakeUp(std::function<void()> on_post);
-
-  // User-interface thread: runs the change when one was posted; true if it ran.
-  bool RunPending();
-  // The same, first waiting up to `timeout` for a post.
-  bool WaitAndRun(std::chrono::milliseconds timeout);
+  // Either thread; returns when the change is complete.
+  void RunPresetChange() override;
 
  private:
   std::function<void()> change_;
-  std::function<void()> wake_up_;
   std::mutex mutex_;
-  std::condition_variable posted_;
-  bool pending_ = false;
 };
 
 }  // namespace lumiglow

@@ -107,7 +107,6 @@ int RunHeadless(const HeadlessOptions& options) {
     ApplyStartupLanguage(session);
     while (!g_stop_requested && cycle != limit) {
       engine.WorkerCycle();
-      session.preset_changes.RunPending();
       ++cycle;
       trace.WriteCycle(cycle, cycle * 50, engine);
       lamps.Show(engine);
@@ -115,7 +114,6 @@ int RunHeadless(const HeadlessOptions& options) {
     }
   } else {
     const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> worker_done{false};
     WorkerThread worker;
     worker.Start(engine, [&] {
       ++cycle;
@@ -124,14 +122,10 @@ int RunHeadless(const HeadlessOptions& options) {
                             .count();
       trace.WriteCycle(cycle, t_ms, engine);
       lamps.Show(engine);
-      const bool more = !g_stop_requested && cycle != limit;
-      if (!more) worker_done = true;
-      return more;
+      return !g_stop_requested && cycle != limit;
     });
     engine.ResetBands();
     ApplyStartupLanguage(session);
-    // The main thread is the user-interface thread: it runs the preset hotkey's changes.
-    while (!worker_done) session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
     worker.Wait();
   }
   trace.Close();
