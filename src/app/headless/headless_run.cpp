@@ -93,7 +93,11 @@ int RunHeadless(const HeadlessOptions& options) {
   InstallStopSignals();
   RunStartupFileSteps(session, options);
   effects.ConnectStage();
-  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton));
+  KeyboardPlaces keyboard_places;
+  keyboard_places.language = session.files.LanguageName.Get();
+  keyboard_places.offline = options.offline;
+  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton),
+                           keyboard_places);
   source->StartRecording();
   devices.SetOutputDelay(session.control_settings.OUT_DELAY);
   devices.SetDmx(session.control_settings.dmx);
