@@ -141,9 +141,9 @@ int PortalKeyState::Handlers::OnResponse(sd_bus_message* message, void* self_poi
       self->BindShortcuts(session);
       return 0;
     }
-  } else if (token == kBindToken && response == 0) {
-    self->bound_ = true;
-    return 0;
+  } else if (token == kBindToken) {
+    self->bound_ = response == 0;
+    if (self->bound_) return 0;
   } else {
     return 0;  // someone else's request
   }

@@ -31,6 +31,7 @@ int SelectRawPresses(Display* display) {
     return -1;
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawKeyPress);
+  XISetMask(bits, XI_RawKeyRelease);
   XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
   if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) != Success) return -1;
   XSync(display, False);
@@ -59,6 +60,28 @@ X11KeyState::X11KeyState(const char* display_name) : display_(display_name) {
   }
   XFree(map);
   xinput_opcode_ = SelectRawPresses(display);
+  // The keys already down when we start listening.
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  for (unsigned code = 0; code < kKeycodes; ++code) down_[code] = keys[code / 8] & (1 << (code % 8));
+}
+
+void X11KeyState::OnRawKey(unsigned keycode, bool press) {
+  if (keycode >= kKeycodes) return;
+  down_[keycode] = press;
+  if (!press) return;
+  PressedKeys now;
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    if (down_[code]) MarkKeycode(code, now);
+  if (!now[HotKey::kShift] || !now[HotKey::kAlt]) return;
+  PressedKeys pressed;
+  MarkKeycode(keycode, pressed);
+  for (HotKey key : {HotKey::kF6, HotKey::kF7, HotKey::kF8}) {
+    if (!pressed[key]) continue;
+    latched_.Set(HotKey::kShift);
+    latched_.Set(HotKey::kAlt);
+    latched_.Set(key);
+  }
 }
 
 void X11KeyState::MarkKeycode(unsigned keycode, PressedKeys& pressed) const {
@@ -76,9 +99,9 @@ PressedKeys X11KeyState::ReadKeys() {
   char keys[32] = {};
   XQueryKeymap(display, keys);
   if (!display_.Get()) return {};  // the reply never came
-  for (unsigned code = 0; code < 256; ++code)
+  for (unsigned code = 0; code < kKeycodes; ++code)
     if (keys[code / 8] & (1 << (code % 8))) MarkKeycode(code, pressed);
-  // And the presses since the previous reading, however short.
+  // And the whole hotkey presses since the previous reading, however short.
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -86,11 +109,13 @@ PressedKeys X11KeyState::ReadKeys() {
     if (cookie->type != GenericEvent || cookie->extension != xinput_opcode_ ||
         !XGetEventData(display, cookie))
       continue;
-    if (cookie->evtype == XI_RawKeyPress)
-      MarkKeycode(static_cast<unsigned>(static_cast<const XIRawEvent*>(cookie->data)->detail),
-                  pressed);
+    if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease)
+      OnRawKey(static_cast<unsigned>(static_cast<const XIRawEvent*>(cookie->data)->detail),
+               cookie->evtype == XI_RawKeyPress);
     XFreeEventData(display, cookie);
   }
+  pressed |= latched_;
+  latched_ = PressedKeys{};
   return display_.Get() ? pressed : PressedKeys{};
 }
 
