@@ -60,8 +60,9 @@ class PortalShortcutsConcurrency : public ::testing::Test {
 };
 
 TEST_F(PortalShortcutsConcurrency, BindsShiftAltF6F7F8AsThePreferredTriggers) {
-  const std::map<std::string, std::string> expected = {
-      {"next-preset", "SHIFT+ALT+F6"}, {"next-mode", "SHIFT+ALT+F7"}, {"next-effect", "SHIFT+ALT+F8"}};
+  const std::map<std::string, std::string> expected = {{"next-preset", "SHIFT+ALT+F6"},
+                                                       {"next-mode", "SHIFT+ALT+F7"},
+                                                       {"next-effect", "SHIFT+ALT+F8"}};
   EXPECT_EQ(portal_.Bound(), expected);
   EXPECT_EQ(declined_, 0);
 }
