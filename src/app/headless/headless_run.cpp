@@ -141,7 +141,11 @@ int RunHeadless(const HeadlessOptions& options) {
   InstallStopSignals();
   RunStartupFileSteps(session, options);
   effects.ConnectStage();
-  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton));
+  KeyboardPlaces keyboard_places;
+  keyboard_places.language = session.files.LanguageName.Get();
+  keyboard_places.offline = options.offline;
+  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton),
+                           keyboard_places);
   SayInput(input, controls.Text(ctl::kLanguageBox));
   source->StartRecording();
   devices.SetOutputDelay(session.control_settings.OUT_DELAY);
@@ -157,28 +161,22 @@ int RunHeadless(const HeadlessOptions& options) {
     ApplyStartupLanguage(session);
     while (!g_stop_requested && cycle != limit) {
       engine.WorkerCycle();
-      session.preset_changes.RunPending();
       ++cycle;
       if (!outputs.Write(cycle, cycle * 50, engine)) break;
       if (input.clip && input.clip->Finished()) break;
     }
   } else {
     const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> worker_done{false};
     WorkerThread worker;
     worker.Start(engine, [&] {
       ++cycle;
       const auto t_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-      const bool more = outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
-      if (!more) worker_done = true;
-      return more;
+      return outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
     });
     engine.ResetBands();
     ApplyStartupLanguage(session);
-    // The main thread is the user-interface thread: it runs the preset hotkey's changes.
-    while (!worker_done) session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
     worker.Wait();
   }
   const int exit_code = outputs.Finish();

@@ -32,15 +32,8 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
   engine_.SetHooks(hooks);
 }
 
-void AppShell::PostPresetChange() {
-  if (!window_) return;
-  QMetaObject::invokeMethod(
-      window_.get(),
-      [this] {
-        OnPresetChosen();
-        EndOfPass();
-      },
-      Qt::QueuedConnection);
+void AppShell::RunPresetChange() {
+  OnPresetChosen();
 }
 
 AppShell::~AppShell() {
