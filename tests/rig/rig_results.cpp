@@ -64,8 +64,10 @@ std::vector<UhidEvent> ReadUhidLog(const std::filesystem::path& file) {
     while (words >> word) {
       if (event.name == "output") {
         event.bytes.push_back(static_cast<uint8_t>(std::stoi(word, nullptr, 16)));
-      } else if (event.name != "program") {
+      } else if (event.name == "hidraw" || event.name == "exit") {
         event.number = std::stoi(word);
+      } else {
+        event.words.push_back(word);
       }
     }
     events.push_back(event);

@@ -25,7 +25,8 @@ struct UhidEvent {
   int64_t t_us = 0;
   std::string name;
   std::vector<uint8_t> bytes;
-  int number = 0;  // "hidraw N", "exit N"
+  int number = 0;                  // "hidraw N", "exit N"
+  std::vector<std::string> words;  // the rest of any other line
 };
 std::vector<UhidEvent> ReadUhidLog(const std::filesystem::path& file);
 

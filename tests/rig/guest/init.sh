@@ -148,7 +148,8 @@ case_keyboard() {
   fi
   load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
   write_data_folder 1
-  /rig/uhid_keyboard $out/keyboard.log $out/leds.before $out/leds.after \
+  # No X display: the lamps go through the LED class.
+  env -u DISPLAY -u WAYLAND_DISPLAY /rig/uhid_keyboard $out/keyboard.log \
     /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" --keyboard \
     --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
   echo $? >$out/helper.status
