@@ -13,6 +13,8 @@ mount -t configfs configfs /sys/kernel/config 2>/dev/null
 mkdir -p /run/user /root /out && chmod 700 /run/user
 
 say() { echo "rig: $*"; }
+# A case that hangs is ended, so the others' results still reach the host.
+watchdog() { timeout -s KILL 60 "$@"; }
 
 modules=/lib/modules/$(uname -r)/kernel
 loaded=" "
@@ -87,10 +89,6 @@ write_data_folder() {
     "$RIG_BRIGHT" "$RIG_STEP" >/data/rig.patt
 }
 
-program() {
-  /bin/lumiglow --headless --input demo --data-dir /data "$@"
-}
-
 case_controller() {
   out=/out/controller
   mkdir -p $out
@@ -102,7 +100,7 @@ case_controller() {
   [ -e /dev/parport0 ] || echo "no /dev/parport0 in the guest" >$out/lpt-skip
   # The host finds the program's port writes after this pattern.
   [ -e /dev/parport0 ] && /rig/lpt_marker
-  /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" "$RIG_UNPLUG_AFTER" "$RIG_GAP_MS" \
+  watchdog /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" "$RIG_UNPLUG_AFTER" "$RIG_GAP_MS" \
     /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" \
     --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
   echo $? >$out/helper.status
@@ -126,15 +124,16 @@ case_udev() {
   for ids in "$RIG_VID $RIG_PID" "$RIG_VID $((RIG_PID + 1))" "$((RIG_VID + 1)) $RIG_PID"; do
     set -- $ids
     name=$(printf '%04x:%04x' "$1" "$2")
-    if ! gadget_add "$1" "$2" 2>$out/$name.gadget || ! node=$(wait_hidraw "$1" "$2"); then
-      echo "no USB gadget device $name in the guest: $(cat $out/$name.gadget)" >$out/skip
-      return
+    if ! gadget_add "$1" "$2" 2>$out/$name.test || ! node=$(wait_hidraw "$1" "$2"); then
+      echo "no hidraw node for the USB gadget $name" >>$out/$name.test
+      gadget_remove 2>/dev/null
+      continue
     fi
     echo "$node" >$out/$name.node
     # Each device on its own: udevadm test would otherwise read back the
     # tags an earlier device with the same node number left in the database.
     rm -rf /run/udev/data
-    udevadm test --action=add "/sys/class/hidraw/$node" >$out/$name.test 2>&1
+    watchdog udevadm test --action=add "/sys/class/hidraw/$node" >$out/$name.test 2>&1
     gadget_remove
   done
 }
@@ -149,7 +148,7 @@ case_keyboard() {
   load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
   write_data_folder 1
   # No X display: the lamps go through the LED class.
-  env -u DISPLAY -u WAYLAND_DISPLAY /rig/uhid_keyboard $out/keyboard.log \
+  watchdog env -u DISPLAY -u WAYLAND_DISPLAY /rig/uhid_keyboard $out/keyboard.log \
     /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" --keyboard \
     --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
   echo $? >$out/helper.status
