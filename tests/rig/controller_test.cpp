@@ -32,20 +32,6 @@ std::string Hex(const Bytes& bytes) {
   return text;
 }
 
-bool IsCommandByte(uint8_t byte) { return (byte & 0xC0) == 0xC0; }
-
-// The reports delivered while the controller was plugged in once: pin bytes
-// in cycles of three, and where the command bytes came (after how many cycles).
-struct Attachment {
-  int64_t created_us = 0;
-  int64_t node_us = 0;
-  int64_t first_output_us = 0;
-  std::vector<Bytes> cycles;
-  std::vector<size_t> commands_after;
-  std::vector<Bytes> commands;
-  int outputs_before_open = 0;
-};
-
 class RigController : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -62,48 +48,11 @@ class RigController : public testing::Test {
     gap_us_ = std::stoll(scenario.at("RIG_GAP_MS")) * 1000;
     trace_ = ReadTraceChannels(kOut / "controller" / "trace.csv");
     events_ = ReadUhidLog(kOut / "controller" / "usb.log");
-    Split();
+    attachments_ = ControllerAttachments(events_);
   }
 
   void SetUp() override {
     if (skip_) GTEST_SKIP() << *skip_;
-  }
-
-  static void Split() {
-    attachments_.clear();
-    bool open = false;
-    Bytes pending;
-    for (const UhidEvent& event : events_) {
-      if (event.name == "create") {
-        attachments_.push_back({});
-        attachments_.back().created_us = event.t_us;
-        open = false;
-      } else if (event.name == "hidraw" && !attachments_.empty()) {
-        attachments_.back().node_us = event.t_us;
-      } else if (event.name == "open") {
-        open = true;
-      } else if (event.name == "output" && !attachments_.empty()) {
-        Attachment& now = attachments_.back();
-        if (!open) ++now.outputs_before_open;
-        if (now.first_output_us == 0) now.first_output_us = event.t_us;
-        const uint8_t byte = event.bytes.size() == 2 ? event.bytes[1] : 0xFF;
-        if (IsCommandByte(byte)) {
-          if (now.commands.empty() || now.commands.back().size() == 3) {
-            now.commands.push_back({});
-            now.commands_after.push_back(now.cycles.size());
-          }
-          now.commands.back().push_back(byte);
-        } else {
-          pending.push_back(byte);
-          if (pending.size() == 3) {
-            now.cycles.push_back(pending);
-            pending.clear();
-          }
-        }
-      } else if (event.name == "destroy") {
-        pending.clear();
-      }
-    }
   }
 
   static Bytes Expected(const Channels& channels) {

@@ -52,6 +52,23 @@ std::vector<Channels> ReadTraceChannels(const std::filesystem::path& file) {
   return rows;
 }
 
+std::vector<bool> ReadTraceSilence(const std::filesystem::path& file) {
+  std::vector<bool> rows;
+  std::istringstream lines(ReadText(file));
+  std::string line;
+  std::getline(lines, line);  // header
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    bool silent = true;
+    // cycle, t_ms, input_level, total, ch1..ch18, then band1..band18
+    for (int column = 0; std::getline(fields, field, ','); ++column)
+      if (column >= 22 && std::stod(field) != 0.0) silent = false;
+    rows.push_back(silent);
+  }
+  return rows;
+}
+
 std::vector<UhidEvent> ReadUhidLog(const std::filesystem::path& file) {
   std::vector<UhidEvent> events;
   std::istringstream lines(ReadText(file));
@@ -73,6 +90,47 @@ std::vector<UhidEvent> ReadUhidLog(const std::filesystem::path& file) {
     events.push_back(event);
   }
   return events;
+}
+
+std::vector<Attachment> ControllerAttachments(const std::vector<UhidEvent>& log) {
+  std::vector<Attachment> attachments;
+  bool open = false;
+  std::vector<uint8_t> pending;
+  int64_t pending_us = 0;
+  for (const UhidEvent& event : log) {
+    if (event.name == "create") {
+      attachments.push_back({});
+      attachments.back().created_us = event.t_us;
+      open = false;
+    } else if (event.name == "hidraw" && !attachments.empty()) {
+      attachments.back().node_us = event.t_us;
+    } else if (event.name == "open") {
+      open = true;
+    } else if (event.name == "output" && !attachments.empty()) {
+      Attachment& now = attachments.back();
+      if (!open) ++now.outputs_before_open;
+      if (now.first_output_us == 0) now.first_output_us = event.t_us;
+      const uint8_t byte = event.bytes.size() == 2 ? event.bytes[1] : 0xFF;
+      if ((byte & 0xC0) == 0xC0) {  // brightness and step
+        if (now.commands.empty() || now.commands.back().size() == 3) {
+          now.commands.push_back({});
+          now.commands_after.push_back(now.cycles.size());
+        }
+        now.commands.back().push_back(byte);
+      } else {
+        if (pending.empty()) pending_us = event.t_us;
+        pending.push_back(byte);
+        if (pending.size() == 3) {
+          now.cycles.push_back(pending);
+          now.cycle_us.push_back(pending_us);
+          pending.clear();
+        }
+      }
+    } else if (event.name == "destroy") {
+      pending.clear();
+    }
+  }
+  return attachments;
 }
 
 std::vector<PortWrite> ReadParallelLog(const std::filesystem::path& file) {

@@ -19,6 +19,8 @@ std::vector<int> Numbers(const std::string& text);
 // Channel states 1..18 of each trace row; element 0 stays 0.
 using Channels = std::array<int32_t, 19>;
 std::vector<Channels> ReadTraceChannels(const std::filesystem::path& file);
+// Per trace row: the cycle was silent (every band level 0: the silence branch).
+std::vector<bool> ReadTraceSilence(const std::filesystem::path& file);
 
 // One line of a uhid helper's log: guest time, event name, report bytes.
 struct UhidEvent {
@@ -29,6 +31,21 @@ struct UhidEvent {
   std::vector<std::string> words;  // the rest of any other line
 };
 std::vector<UhidEvent> ReadUhidLog(const std::filesystem::path& file);
+
+// The reports the light controller received while plugged in once: pin bytes
+// in cycles of three (with the time of each cycle's first byte), and where
+// the command bytes came (after how many cycles).
+struct Attachment {
+  int64_t created_us = 0;
+  int64_t node_us = 0;
+  int64_t first_output_us = 0;
+  std::vector<std::vector<uint8_t>> cycles;
+  std::vector<int64_t> cycle_us;
+  std::vector<size_t> commands_after;
+  std::vector<std::vector<uint8_t>> commands;
+  int outputs_before_open = 0;
+};
+std::vector<Attachment> ControllerAttachments(const std::vector<UhidEvent>& log);
 
 // A register write the emulator logged: offset from the port's base, value.
 struct PortWrite {

@@ -147,9 +147,10 @@ case_keyboard() {
   fi
   load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
   write_data_folder 1
-  # No X display: the lamps go through the LED class.
+  # No X display: the lamps go through the LED class. The light controller is
+  # there too: its pin bytes mark where each cycle's lamps were decided.
   watchdog env -u DISPLAY -u WAYLAND_DISPLAY /rig/uhid_keyboard $out/keyboard.log \
-    /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" --keyboard \
+    /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" 0 0 /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" --keyboard \
     --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
   echo $? >$out/helper.status
 }
