@@ -41,8 +41,8 @@ class RigController : public testing::Test {
     const std::vector<int> map = Numbers(scenario.at("RIG_PIN_MAP"));
     std::copy_n(map.begin(), std::min<size_t>(map.size(), 18), pin_map_.begin());
     commands_ = {};
-    const auto command = CommandBytes(std::stoi(scenario.at("RIG_BRIGHT")),
-                                      std::stoi(scenario.at("RIG_STEP")));
+    const auto command =
+        CommandBytes(std::stoi(scenario.at("RIG_BRIGHT")), std::stoi(scenario.at("RIG_STEP")));
     commands_.assign(command.begin(), command.end());
     unplug_after_ = static_cast<size_t>(std::stoi(scenario.at("RIG_UNPLUG_AFTER")));
     gap_us_ = std::stoll(scenario.at("RIG_GAP_MS")) * 1000;

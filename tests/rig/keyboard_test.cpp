@@ -45,7 +45,8 @@ class RigKeyboard : public testing::Test {
       }
       if (event.name == "output") {
         (running ? during_run_ : after_exit_).push_back(event.bytes);
-        if (running && event.bytes.size() == 1) report_times_.push_back({event.t_us, event.bytes[0]});
+        if (running && event.bytes.size() == 1)
+          report_times_.push_back({event.t_us, event.bytes[0]});
       }
       if (event.words.size() == 3)
         lamps_[event.name][event.words[0]] = {event.words[1], event.words[2]};
@@ -126,8 +127,7 @@ TEST_F(RigKeyboard, MusicTakesTheLampsFromTheirTriggers) {
 TEST_F(RigKeyboard, LampsAreAsTheUserLeftThemAfterExit) {
   ASSERT_EQ(lamps_["before"].size(), 3u);
   ASSERT_EQ(lamps_["after"].size(), 3u);
-  for (const auto& [name, lamp] : lamps_["after"])
-    EXPECT_EQ(lamp, lamps_["before"][name]) << name;
+  for (const auto& [name, lamp] : lamps_["after"]) EXPECT_EQ(lamp, lamps_["before"][name]) << name;
   // The keyboard itself shows them again: the last report is the starting state.
   ASSERT_FALSE(during_run_.empty() && after_exit_.empty());
   const auto& last = !after_exit_.empty() ? after_exit_.back() : during_run_.back();

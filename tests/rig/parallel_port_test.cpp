@@ -57,7 +57,8 @@ class RigParallelPort : public testing::Test {
     marker_found_ = at != 0;
     while (at < writes.size() && writes[at].offset == kControl) ++at;
     for (; at < writes.size(); ++at) {
-      if (writes[at].offset == kData && at + 1 < writes.size() && writes[at + 1].offset == kControl) {
+      if (writes[at].offset == kData && at + 1 < writes.size() &&
+          writes[at + 1].offset == kControl) {
         pairs_.push_back({writes[at].value, writes[at + 1].value});
         ++at;
       } else {

@@ -14,13 +14,14 @@ namespace lumiglow::rig {
 namespace {
 
 struct RuleCase {
+  const char* name;
   int vendor_offset;
   int product_offset;
   bool tagged;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out) {
-  *out << "vendor+" << c.vendor_offset << " product+" << c.product_offset;
+  *out << c.name;
 }
 
 class RigUdevRule : public testing::TestWithParam<RuleCase> {
@@ -41,20 +42,16 @@ TEST_P(RigUdevRule, TagsOnlyTheControllersHidrawNode) {
   // A real USB device: the rule's ATTRS keys belong to its USB parent.
   ASSERT_NE(test.find("DEVPATH=/devices/platform/dummy_hcd"), std::string::npos) << test;
   ASSERT_NE(test.find("70-lumiglow.rules"), std::string::npos) << "the rule was not read:\n"
-                                                                 << test;
+                                                               << test;
   const bool tagged = test.find("CURRENT_TAGS=:uaccess:") != std::string::npos;
   EXPECT_EQ(tagged, GetParam().tagged) << name << ":\n" << test;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RigUdevRule,
-                         testing::Values(RuleCase{0, 0, true}, RuleCase{0, 1, false},
-                                         RuleCase{1, 0, false}),
-                         [](const auto& info) {
-                           return info.param.tagged ? std::string("Controller")
-                                                    : info.param.vendor_offset
-                                                          ? std::string("OtherVendor")
-                                                          : std::string("OtherProduct");
-                         });
+                         testing::Values(RuleCase{"Controller", 0, 0, true},
+                                         RuleCase{"OtherProduct", 0, 1, false},
+                                         RuleCase{"OtherVendor", 1, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumiglow::rig

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   const int pid = start_program(argv + 6);
   log_line(device.log, "program started");
   long cycles = 0;
-  int64_t replug_at = 0;  // while unplugged
+  int64_t replug_at = 0;    // while unplugged
   int64_t drain_until = 0;  // once the program has ended
   for (;;) {
     const int64_t now = monotonic_us();
@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     if (!drain_until) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
-        log_line(device.log, "exit %d", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        log_line(device.log, "exit %d",
+                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         // Reports written just before the end may still be on their way.
         drain_until = monotonic_us() + 300000;
       }

@@ -75,7 +75,8 @@ static int hidraw_matches(const char* entry, const struct uhid_device* device) {
            device->product);
   char line[256];
   int found = 0;
-  while (!found && fgets(line, sizeof line, uevent)) found = strncmp(line, wanted, strlen(wanted)) == 0;
+  while (!found && fgets(line, sizeof line, uevent))
+    found = strncmp(line, wanted, strlen(wanted)) == 0;
   fclose(uevent);
   if (!found) return 0;
   snprintf(path, sizeof path, "/dev/%s", entry);
@@ -115,10 +116,18 @@ int uhid_handle_event(struct uhid_device* device, uint8_t* output, size_t* outpu
   struct uhid_event reply;
   memset(&reply, 0, sizeof reply);
   switch (event.type) {
-    case UHID_START: log_line(device->log, "start"); break;
-    case UHID_STOP: log_line(device->log, "stop"); break;
-    case UHID_OPEN: log_line(device->log, "open"); break;
-    case UHID_CLOSE: log_line(device->log, "close"); break;
+    case UHID_START:
+      log_line(device->log, "start");
+      break;
+    case UHID_STOP:
+      log_line(device->log, "stop");
+      break;
+    case UHID_OPEN:
+      log_line(device->log, "open");
+      break;
+    case UHID_CLOSE:
+      log_line(device->log, "close");
+      break;
     case UHID_OUTPUT: {
       char hex[3 * 64 + 1] = "";
       const size_t size = event.u.output.size < 64 ? event.u.output.size : 64;
@@ -141,7 +150,9 @@ int uhid_handle_event(struct uhid_device* device, uint8_t* output, size_t* outpu
       reply.u.set_report_reply.id = event.u.set_report.id;
       write_event(device->fd, &reply);
       break;
-    default: log_line(device->log, "event %u", event.type); break;
+    default:
+      log_line(device->log, "event %u", event.type);
+      break;
   }
   return (int)event.type;
 }

@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     if (!drain_until) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
-        log_line(device.log, "exit %d", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        log_line(device.log, "exit %d",
+                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         drain_until = monotonic_us() + 300000;
       }
     }
