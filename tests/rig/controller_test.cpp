@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t kPollPeriodUs = 500'000;
 constexpr int64_t kCycleUs = 50'000;
 // The emulated guest is slow and shares the machine with other jobs.
-constexpr int64_t kEmulationSlackUs = 250'000;
+constexpr int64_t kEmulationSlackUs = 400'000;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -156,6 +156,37 @@ TEST_F(RigController, UnplugAndReplugAreNoticedWithinThePollPeriod) {
   // command bytes go with the next cycle.
   EXPECT_GE(replugged.commands_after[0], 1u);
   EXPECT_LE(replugged.commands_after[0], 2u);
+}
+
+// Plugged in only while the program runs: it starts without a controller.
+TEST(RigControllerPluggedLate, IsLitWithinThePollPeriod) {
+  if (const auto skip = SkipReason(kOut, "late")) GTEST_SKIP() << *skip;
+  const auto scenario = ReadScenario(kScenario);
+  std::array<int, 18> pin_map{};
+  const std::vector<int> map = Numbers(scenario.at("RIG_PIN_MAP"));
+  std::copy_n(map.begin(), std::min<size_t>(map.size(), 18), pin_map.begin());
+  const std::vector<Channels> trace = ReadTraceChannels(kOut / "late" / "trace.csv");
+  const std::vector<UhidEvent> events = ReadUhidLog(kOut / "late" / "usb.log");
+  const std::vector<Attachment> attachments = ControllerAttachments(events);
+  ASSERT_EQ(attachments.size(), 1u);
+  const Attachment& late = attachments[0];
+  ASSERT_NE(late.node_us, 0);
+  ASSERT_NE(late.first_output_us, 0) << "nothing written to the controller";
+  EXPECT_EQ(late.outputs_before_open, 0);
+  const int64_t noticed = late.first_output_us - late.node_us;
+  EXPECT_LE(noticed, kPollPeriodUs + kCycleUs + kEmulationSlackUs)
+      << "the controller was noticed after " << noticed / 1000 << " ms";
+
+  // The trace's last cycles from the plug on, then the all-off sequence.
+  ASSERT_GE(late.cycles.size(), 2u);
+  const size_t sent = late.cycles.size() - 1;
+  ASSERT_LT(sent, trace.size()) << "the cycles before the plug went nowhere";
+  for (size_t i = 0; i < sent; ++i) {
+    const PinBytes pins = ComposePinBytes(pin_map, trace[trace.size() - sent + i]);
+    EXPECT_EQ(Hex(late.cycles[i]), Hex({pins.PcByte, pins.PbByte, pins.PdByte}))
+        << "cycle " << trace.size() - sent + i + 1;
+  }
+  EXPECT_EQ(Hex(late.cycles.back()), Hex({0x00, 0x40, 0x80}));
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ case_controller() {
   echo $? >$out/helper.status
 }
 
+# The controller plugged in while the program is already running its cycles:
+# once the trace's first block is written, a few seconds into the run.
+case_late() {
+  out=/out/late
+  mkdir -p $out
+  load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
+  write_data_folder 0
+  watchdog /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" 0 0 \
+    --plug-when-written $out/trace.csv \
+    /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" \
+    --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
+  echo $? >$out/helper.status
+}
+
 case_udev() {
   out=/out/udev
   mkdir -p $out

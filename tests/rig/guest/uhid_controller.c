@@ -3,12 +3,17 @@
 // test once the hidraw node is there and logs every report the kernel hands
 // over. Optionally it pulls the controller out after a number of cycles (the
 // cycle's last pin byte, group bits 10, marks its end) and plugs it back in
-// after a gap, as a user yanking the cable would.
+// after a gap, as a user yanking the cable would. With --plug-when-written it
+// is plugged in only once the program has written something to FILE (its
+// trace), that is while the program is already running its cycles.
 //
-// uhid_controller LOG VID PID UNPLUG_AFTER_CYCLES GAP_MS PROGRAM [ARGS...]
+// uhid_controller LOG VID PID UNPLUG_AFTER_CYCLES GAP_MS [--plug-when-written FILE]
+//                 PROGRAM [ARGS...]
 // (UNPLUG_AFTER_CYCLES 0: never unplug)
 #include <poll.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +32,18 @@ static const uint8_t kDescriptor[] = {
     0x91, 0x02,        //   output (data, variable, absolute)
     0xc0,              // end collection
 };
+
+static int has_content(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && status.st_size > 0;
+}
+
+static int plug_in(struct uhid_device* device) {
+  if (uhid_create(device) != 0) return -1;
+  const int hidraw = uhid_wait_hidraw(device, 5000);
+  log_line(device->log, "hidraw %d", hidraw);
+  return hidraw;
+}
 
 static int is_last_pin_byte(const uint8_t* report, size_t size) {
   return size == 2 && (report[1] & 0xc0) == 0x80;
@@ -49,15 +66,16 @@ int main(int argc, char** argv) {
     perror(argv[1]);
     return 1;
   }
-  if (uhid_open(&device) < 0 || uhid_create(&device) != 0) return 1;
-  const int hidraw = uhid_wait_hidraw(&device, 5000);
-  if (hidraw < 0) {
-    log_line(device.log, "no hidraw node");
-    return 1;
+  char** program = argv + 6;
+  const char* plug_when_written = NULL;
+  if (strcmp(program[0], "--plug-when-written") == 0 && program[1] && program[2]) {
+    plug_when_written = program[1];
+    program += 2;
   }
-  log_line(device.log, "hidraw %d", hidraw);
+  if (uhid_open(&device) < 0) return 1;
+  if (!plug_when_written && plug_in(&device) < 0) return 1;
 
-  const int pid = start_program(argv + 6);
+  const int pid = start_program(program);
   log_line(device.log, "program started");
   long cycles = 0;
   int64_t replug_at = 0;    // while unplugged
@@ -66,8 +84,11 @@ int main(int argc, char** argv) {
     const int64_t now = monotonic_us();
     if (replug_at && now >= replug_at) {
       replug_at = 0;
-      if (uhid_create(&device) != 0) return 1;
-      log_line(device.log, "hidraw %d", uhid_wait_hidraw(&device, 5000));
+      if (plug_in(&device) < 0) return 1;
+    }
+    if (plug_when_written && has_content(plug_when_written)) {
+      plug_when_written = NULL;
+      if (plug_in(&device) < 0) return 1;
     }
     if (drain_until && now >= drain_until) break;
     if (!drain_until) {
