@@ -24,13 +24,19 @@ if [ -z "$busybox" ] || ldd "$busybox" >/dev/null 2>&1; then
   skip "no static busybox (package busybox-static)"
 fi
 
-# A Debian package unpacked into the cache, fetched once.
+# A Debian package unpacked into the cache, fetched once; only the paths
+# given (patterns under its root) are kept.
 unpacked_package() {
-  local package=$1 folder=$cache/$1
+  local package=$1 folder=$cache/$1 keep
+  shift
   if [ ! -f "$folder/.complete" ]; then
-    rm -rf "$folder" && mkdir -p "$folder"
+    rm -rf "$folder" && mkdir -p "$folder/root"
     (cd "$folder" && apt-get download "$package" >download.log 2>&1) || return 1
-    dpkg -x "$folder"/*.deb "$folder/root" && rm -f "$folder"/*.deb && touch "$folder/.complete"
+    dpkg -x "$folder"/*.deb "$folder/unpacked" || return 1
+    for keep in "$@"; do
+      (cd "$folder/unpacked" && cp -r --parents $keep "$folder/root/") || return 1
+    done
+    rm -rf "$folder"/*.deb "$folder/unpacked" && touch "$folder/.complete"
   fi
   echo "$folder/root"
 }
@@ -38,7 +44,12 @@ unpacked_package() {
 kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
   awk '/Depends: linux-image-/ && !found {print $2; found = 1}')
 [ -n "$kernel_package" ] || skip "apt-cache names no kernel package for linux-image-amd64"
-kernel_root=$(unpacked_package "$kernel_package") || skip "cannot download $kernel_package"
+# The kernel and the driver folders the cases take their modules from (a
+# module from another folder needs the cache cleared once).
+kernel_root=$(unpacked_package "$kernel_package" 'boot/vmlinuz-*' \
+  'lib/modules/*/kernel/drivers/hid' 'lib/modules/*/kernel/drivers/parport' \
+  'lib/modules/*/kernel/drivers/char' 'lib/modules/*/kernel/drivers/usb' \
+  'lib/modules/*/kernel/fs/configfs') || skip "cannot download $kernel_package"
 vmlinuz=$(echo "$kernel_root"/boot/vmlinuz-*)
 modules=$(echo "$kernel_root"/lib/modules/*)
 
@@ -53,6 +64,7 @@ for applet in $("$busybox" --list); do
 done
 cp "$rig/guest/init.sh" "$root/init"
 chmod 755 "$root/init"
+# The drivers are the modules init.sh names in its load lines.
 for module in $(grep -o '\(drivers\|fs\)/[A-Za-z0-9_/-]*' "$rig/guest/init.sh" | sort -u); do
   [ -f "$modules/kernel/$module.ko" ] || continue
   mkdir -p "$root/lib/modules/${modules##*/}/kernel/$(dirname "$module")"
@@ -76,7 +88,7 @@ ieee1284=$(ldconfig -p | awk '/libieee1284\.so\.3 .*x86-64/ && !found {print $NF
 for helper in "$helpers"/*; do cp "$helper" "$root/rig/"; done
 cp "$source/assets/udev/70-lumiglow.rules" "$root/rig/"
 cp "$rig/guest/scenario" "$root/rig/scenario"
-if udev_root=$(unpacked_package udev); then
+if udev_root=$(unpacked_package udev bin/udevadm); then
   copy_with_libraries "$udev_root/bin/udevadm" /bin/udevadm
 else
   echo "cannot download the udev package for udevadm" >"$root/rig/udevadm-missing"
@@ -85,6 +97,8 @@ fi
 
 initramfs=$cache/initramfs.cpio
 (cd "$root" && find . | cpio -o -H newc --quiet) >"$initramfs"
+rm -rf "$root"
+trap 'rm -f "$initramfs"' EXIT
 
 # The parallel port's register writes come out of qemu's trace; the results
 # of the cases come back as a tar stream on the guest's second serial port.
