@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,26 @@ std::string Hex(const Bytes& bytes) {
   return text;
 }
 
+// OUT1..OUT18 as the guest's setting.dat has them.
+std::array<int, 18> ScenarioPinMap(const std::map<std::string, std::string>& scenario) {
+  std::array<int, 18> pin_map{};
+  const std::vector<int> map = Numbers(scenario.at("RIG_PIN_MAP"));
+  std::copy_n(map.begin(), std::min<size_t>(map.size(), 18), pin_map.begin());
+  return pin_map;
+}
+
+Bytes PinBytesOf(const std::array<int, 18>& pin_map, const Channels& channels) {
+  const PinBytes pins = ComposePinBytes(pin_map, channels);
+  return {pins.PcByte, pins.PbByte, pins.PdByte};
+}
+
 class RigController : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     skip_ = SkipReason(kOut, "controller");
     if (skip_) return;
     const auto scenario = ReadScenario(kScenario);
-    const std::vector<int> map = Numbers(scenario.at("RIG_PIN_MAP"));
-    std::copy_n(map.begin(), std::min<size_t>(map.size(), 18), pin_map_.begin());
-    commands_ = {};
+    pin_map_ = ScenarioPinMap(scenario);
     const auto command =
         CommandBytes(std::stoi(scenario.at("RIG_BRIGHT")), std::stoi(scenario.at("RIG_STEP")));
     commands_.assign(command.begin(), command.end());
@@ -55,10 +67,7 @@ class RigController : public testing::Test {
     if (skip_) GTEST_SKIP() << *skip_;
   }
 
-  static Bytes Expected(const Channels& channels) {
-    const PinBytes pins = ComposePinBytes(pin_map_, channels);
-    return {pins.PcByte, pins.PbByte, pins.PdByte};
-  }
+  static Bytes Expected(const Channels& channels) { return PinBytesOf(pin_map_, channels); }
 
   static const UhidEvent* Find(const std::string& name) {
     for (const UhidEvent& event : events_)
@@ -161,10 +170,7 @@ TEST_F(RigController, UnplugAndReplugAreNoticedWithinThePollPeriod) {
 // Plugged in only while the program runs: it starts without a controller.
 TEST(RigControllerPluggedLate, IsLitWithinThePollPeriod) {
   if (const auto skip = SkipReason(kOut, "late")) GTEST_SKIP() << *skip;
-  const auto scenario = ReadScenario(kScenario);
-  std::array<int, 18> pin_map{};
-  const std::vector<int> map = Numbers(scenario.at("RIG_PIN_MAP"));
-  std::copy_n(map.begin(), std::min<size_t>(map.size(), 18), pin_map.begin());
+  const std::array<int, 18> pin_map = ScenarioPinMap(ReadScenario(kScenario));
   const std::vector<Channels> trace = ReadTraceChannels(kOut / "late" / "trace.csv");
   const std::vector<UhidEvent> events = ReadUhidLog(kOut / "late" / "usb.log");
   const std::vector<Attachment> attachments = ControllerAttachments(events);
@@ -181,11 +187,10 @@ TEST(RigControllerPluggedLate, IsLitWithinThePollPeriod) {
   ASSERT_GE(late.cycles.size(), 2u);
   const size_t sent = late.cycles.size() - 1;
   ASSERT_LT(sent, trace.size()) << "the cycles before the plug went nowhere";
-  for (size_t i = 0; i < sent; ++i) {
-    const PinBytes pins = ComposePinBytes(pin_map, trace[trace.size() - sent + i]);
-    EXPECT_EQ(Hex(late.cycles[i]), Hex({pins.PcByte, pins.PbByte, pins.PdByte}))
-        << "cycle " << trace.size() - sent + i + 1;
-  }
+  const size_t first = trace.size() - sent;
+  for (size_t i = 0; i < sent; ++i)
+    EXPECT_EQ(Hex(late.cycles[i]), Hex(PinBytesOf(pin_map, trace[first + i])))
+        << "cycle " << first + i + 1;
   EXPECT_EQ(Hex(late.cycles.back()), Hex({0x00, 0x40, 0x80}));
 }
 
