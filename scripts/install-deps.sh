@@ -9,7 +9,7 @@ packages=(
   libfftw3-dev libsndfile1-dev libsamplerate0-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxtst-dev xvfb
+  libx11-dev libxtst-dev libxi-dev xvfb xdotool libsystemd-dev dbus-daemon
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
   qt6-base-dev libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
   qemu-system-x86 busybox-static cpio

@@ -93,7 +93,11 @@ int RunHeadless(const HeadlessOptions& options) {
   InstallStopSignals();
   RunStartupFileSteps(session, options);
   effects.ConnectStage();
-  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton));
+  KeyboardPlaces keyboard_places;
+  keyboard_places.language = session.files.LanguageName.Get();
+  keyboard_places.offline = options.offline;
+  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton),
+                           keyboard_places);
   source->StartRecording();
   devices.SetOutputDelay(session.control_settings.OUT_DELAY);
   devices.SetDmx(session.control_settings.dmx);
@@ -107,7 +111,6 @@ int RunHeadless(const HeadlessOptions& options) {
     ApplyStartupLanguage(session);
     while (!g_stop_requested && cycle != limit) {
       engine.WorkerCycle();
-      session.preset_changes.RunPending();
       ++cycle;
       trace.WriteCycle(cycle, cycle * 50, engine);
       lamps.Show(engine);
@@ -115,7 +118,6 @@ int RunHeadless(const HeadlessOptions& options) {
     }
   } else {
     const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> worker_done{false};
     WorkerThread worker;
     worker.Start(engine, [&] {
       ++cycle;
@@ -124,14 +126,10 @@ int RunHeadless(const HeadlessOptions& options) {
                             .count();
       trace.WriteCycle(cycle, t_ms, engine);
       lamps.Show(engine);
-      const bool more = !g_stop_requested && cycle != limit;
-      if (!more) worker_done = true;
-      return more;
+      return !g_stop_requested && cycle != limit;
     });
     engine.ResetBands();
     ApplyStartupLanguage(session);
-    // The main thread is the user-interface thread: it runs the preset hotkey's changes.
-    while (!worker_done) session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
     worker.Wait();
   }
   trace.Close();

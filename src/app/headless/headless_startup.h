@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/headless/command_line.h"
-#include "settings/preset_change_queue.h"
 #include "settings/settings_context.h"
+#include "settings/preset_switch.h"
 #include "settings/settings_file.h"
 
 namespace lumiglow {
@@ -24,8 +24,8 @@ struct HeadlessSession {
   TrayMenuTexts tray_menu;
   SettingsThresholdFile thresholds;
   SettingsContext context;
-  // The preset hotkey's change, run by the main loop (RunPending / WaitAndRun).
-  PresetChangeQueue preset_changes;
+  // The preset hotkey's change, run by the worker within its cycle.
+  PresetSwitch preset_changes;
   // Connected by the serial link when there is one; runs inside setting.dat.
   SerialPortScan serial_scan;
 

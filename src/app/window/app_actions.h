@@ -4,7 +4,9 @@
 // nothing (or the least that keeps the window usable), and the program's
 // wiring overrides them with the real operations.
 //
-// Every call is made on the user-interface thread.
+// Every call is made on the user-interface thread, except the preset change's
+// SavePreset and LoadPreset, which the preset hotkey makes on the worker (the
+// shell never runs two preset changes at once).
 #pragma once
 
 #include <optional>

@@ -31,16 +31,7 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
   engine_.SetHooks(hooks);
 }
 
-void AppShell::PostPresetChange() {
-  if (!window_) return;
-  QMetaObject::invokeMethod(
-      window_.get(),
-      [this] {
-        OnPresetChosen();
-        EndOfPass();
-      },
-      Qt::QueuedConnection);
-}
+void AppShell::RunPresetChange() { OnPresetChosen(); }
 
 AppShell::~AppShell() {
   // The worker is never stopped while the program runs; at the very end it

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/window/app_actions.h"
@@ -59,8 +60,9 @@ class AppShell : public WindowListener, public PresetChanger {
   void OnCloseRequested() override;
   void OnAuxOk(int button);
   void OnUsbPollTick();
-  // PresetChanger: the preset hotkey's change, posted from the worker to this thread.
-  void PostPresetChange() override;
+  // PresetChanger: the preset hotkey's change, run on the worker; it and a
+  // PresetBox choice take turns.
+  void RunPresetChange() override;
 
   void ShowMainWindow();
   void HideMainWindow();
@@ -116,6 +118,7 @@ class AppShell : public WindowListener, public PresetChanger {
   bool loop_ends_ = false;
   bool all_off_sent_ = false;
   bool tray_in_use_ = false;
+  std::mutex preset_change_mutex_;  // one preset change at a time, from either thread
 
   ColourChooser choose_colour_;
   FileChooser choose_file_;

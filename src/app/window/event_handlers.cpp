@@ -122,6 +122,7 @@ void AppShell::OnEffectChosen() {
 }
 
 void AppShell::OnPresetChosen() {
+  std::lock_guard lock(preset_change_mutex_);
   const std::string chosen = controls_.Text(ctl::kPresetBox);
   if (chosen == files_.PresetName.Get()) return;
   actions_.SavePreset(context_, files_.PresetName.Get());

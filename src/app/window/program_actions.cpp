@@ -94,9 +94,14 @@ void ProgramActions::RecordLockStates(AppContext& app) {
   Session& s = Bind(app);
   if (!s.keyboard) {
     // Start-up: the lamps and hotkeys connect, and the user's states are recorded.
-    s.keyboard = std::make_unique<KeyboardStartup>(app.engine, app.controls.State(ctl::kKeyboardButton));
+    KeyboardPlaces places;
+    places.language = app.files.LanguageName.Get();
+    s.keyboard =
+        std::make_unique<KeyboardStartup>(app.engine, app.controls.State(ctl::kKeyboardButton), places);
   } else if (KeyboardLeds* leds = s.keyboard->Leds()) {
     leds->OnKeyboardButton(1);
+  } else {
+    s.keyboard->ExplainMissingLamps();
   }
 }
 
