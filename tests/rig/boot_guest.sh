@@ -86,14 +86,13 @@ copy_with_libraries "$stripped" /bin/lumiglow
 ieee1284=$(ldconfig -p | awk '/libieee1284\.so\.3 .*x86-64/ && !found {print $NF; found = 1}')
 [ -n "$ieee1284" ] && copy_with_libraries "$ieee1284" "$ieee1284"
 for helper in "$helpers"/*; do cp "$helper" "$root/rig/"; done
-cp "$source/assets/udev/70-lumiglow.rules" "$root/rig/"
+cp "$source/assets/udev/70-lumiglow.rules" "$source/assets/udev/71-lumiglow-leds.rules" "$root/rig/"
 cp "$rig/guest/scenario" "$root/rig/scenario"
 if udev_root=$(unpacked_package udev bin/udevadm); then
   copy_with_libraries "$udev_root/bin/udevadm" /bin/udevadm
 else
   echo "cannot download the udev package for udevadm" >"$root/rig/udevadm-missing"
 fi
-[ -n "${RIG_KEYBOARD_SKIP:-}" ] && echo "$RIG_KEYBOARD_SKIP" >"$root/rig/keyboard-skip"
 
 initramfs=$cache/initramfs.cpio
 (cd "$root" && find . | cpio -o -H newc --quiet) >"$initramfs"

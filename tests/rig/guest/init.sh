@@ -150,15 +150,20 @@ case_udev() {
     watchdog udevadm test --action=add "/sys/class/hidraw/$node" >$out/$name.test 2>&1
     gadget_remove
   done
+  # The keyboard lamps' rule, against every LED of a boot keyboard (Num Lock,
+  # Caps Lock, Scroll Lock, Compose, Kana) and of the emulated PS/2 one.
+  load drivers/hid/uhid
+  cp /rig/71-lumiglow-leds.rules /etc/udev/rules.d/
+  # shellcheck disable=SC2016
+  watchdog /rig/uhid_keyboard $out/keyboard.log /bin/sh -c 'for led in /sys/class/leds/*; do
+      rm -rf /run/udev/data
+      udevadm test --action=add "$led" >"$0/leds-${led##*/}.test" 2>&1
+    done' $out
 }
 
 case_keyboard() {
   out=/out/keyboard
   mkdir -p $out
-  if [ -f /rig/keyboard-skip ]; then
-    cp /rig/keyboard-skip $out/skip
-    return
-  fi
   load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
   write_data_folder 1
   # No X display: the lamps go through the LED class. The light controller is
