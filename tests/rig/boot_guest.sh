@@ -87,7 +87,7 @@ ieee1284=$(ldconfig -p | awk '/libieee1284\.so\.3 .*x86-64/ && !found {print $NF
 [ -n "$ieee1284" ] && copy_with_libraries "$ieee1284" "$ieee1284"
 for helper in "$helpers"/*; do cp "$helper" "$root/rig/"; done
 cp "$source/assets/udev/70-lumiglow.rules" "$source/assets/udev/71-lumiglow-leds.rules" "$root/rig/"
-cp "$rig/guest/scenario" "$root/rig/scenario"
+cp "$rig/guest/scenario" "$rig/guest/as_desktop_user.sh" "$root/rig/"
 if udev_root=$(unpacked_package udev bin/udevadm); then
   copy_with_libraries "$udev_root/bin/udevadm" /bin/udevadm
 else

@@ -3,6 +3,7 @@
 // program lit, and whose lamps must be as the user left them once it ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -31,13 +32,15 @@ void PrintTo(const Lamp& lamp, std::ostream* out) {
 }
 using Lamps = std::map<std::string, Lamp>;  // numlock, capslock, scrolllock
 
-class RigKeyboard : public testing::Test {
+// Per case: the program run as root, and as an ordinary user with the
+// permissions the shipped rule gives.
+class RigKeyboard : public testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    skip_ = SkipReason(kOut, "keyboard");
-    if (skip_) return;
+  void SetUp() override {
+    if (const auto skip = SkipReason(kOut, GetParam())) GTEST_SKIP() << *skip;
+    dir_ = kOut / GetParam();
     bool running = false;
-    for (const UhidEvent& event : ReadUhidLog(kOut / "keyboard" / "keyboard.log")) {
+    for (const UhidEvent& event : ReadUhidLog(dir_ / "keyboard.log")) {
       if (event.name == "program") running = true;
       if (event.name == "exit") {
         running = false;
@@ -53,16 +56,12 @@ class RigKeyboard : public testing::Test {
     }
   }
 
-  void SetUp() override {
-    if (skip_) GTEST_SKIP() << *skip_;
-  }
-
-  static inline std::optional<std::string> skip_;
-  static inline int exit_ = -1;
-  static inline std::vector<std::vector<uint8_t>> during_run_;
-  static inline std::vector<std::vector<uint8_t>> after_exit_;
-  static inline std::map<std::string, Lamps> lamps_;  // before, during, after
-  static inline std::vector<std::pair<int64_t, uint8_t>> report_times_;
+  std::filesystem::path dir_;
+  int exit_ = -1;
+  std::vector<std::vector<uint8_t>> during_run_;
+  std::vector<std::vector<uint8_t>> after_exit_;
+  std::map<std::string, Lamps> lamps_;  // before, during, after
+  std::vector<std::pair<int64_t, uint8_t>> report_times_;
 };
 
 uint8_t LampBits(const Lamps& lamps) {
@@ -73,9 +72,9 @@ uint8_t LampBits(const Lamps& lamps) {
   return lit("numlock", kNumLock) | lit("capslock", kCapsLock) | lit("scrolllock", kScrollLock);
 }
 
-TEST_F(RigKeyboard, LampsFlashWithTheMusic) {
-  EXPECT_EQ(exit_, 0) << ReadText(kOut / "keyboard" / "program.err");
-  ASSERT_GE(during_run_.size(), 10u) << ReadText(kOut / "keyboard" / "program.err");
+TEST_P(RigKeyboard, LampsFlashWithTheMusic) {
+  EXPECT_EQ(exit_, 0) << ReadText(dir_ / "program.err");
+  ASSERT_GE(during_run_.size(), 10u) << ReadText(dir_ / "program.err");
   uint8_t toggled = 0;
   uint8_t previous = 0xFF;
   for (const auto& report : during_run_) {
@@ -93,9 +92,9 @@ TEST_F(RigKeyboard, LampsFlashWithTheMusic) {
 // sound after it lights all three (any level is above the peak the silence
 // left behind). The light controller's pin bytes, sent right after the lamp
 // step, mark each cycle; its lamps have settled half a cycle later.
-TEST_F(RigKeyboard, LampsAreDarkInSilenceAndAllLightWhenTheSoundComesBack) {
-  const std::vector<bool> silent = ReadTraceSilence(kOut / "keyboard" / "trace.csv");
-  const auto attachments = ControllerAttachments(ReadUhidLog(kOut / "keyboard" / "usb.log"));
+TEST_P(RigKeyboard, LampsAreDarkInSilenceAndAllLightWhenTheSoundComesBack) {
+  const std::vector<bool> silent = ReadTraceSilence(dir_ / "trace.csv");
+  const auto attachments = ControllerAttachments(ReadUhidLog(dir_ / "usb.log"));
   ASSERT_EQ(attachments.size(), 1u);
   const std::vector<int64_t>& cycle_us = attachments[0].cycle_us;
   // One cycle of pin bytes per trace row, then the all-off sequence.
@@ -118,13 +117,13 @@ TEST_F(RigKeyboard, LampsAreDarkInSilenceAndAllLightWhenTheSoundComesBack) {
   EXPECT_GE(checked, 2) << "the demo clip has silent cycles";
 }
 
-TEST_F(RigKeyboard, MusicTakesTheLampsFromTheirTriggers) {
+TEST_P(RigKeyboard, MusicTakesTheLampsFromTheirTriggers) {
   ASSERT_EQ(lamps_["during"].size(), 3u);
   for (const auto& [name, lamp] : lamps_["during"])
     EXPECT_EQ(lamp.trigger, "none") << name << ": the trigger would undo the music's lamps";
 }
 
-TEST_F(RigKeyboard, LampsAreAsTheUserLeftThemAfterExit) {
+TEST_P(RigKeyboard, LampsAreAsTheUserLeftThemAfterExit) {
   ASSERT_EQ(lamps_["before"].size(), 3u);
   ASSERT_EQ(lamps_["after"].size(), 3u);
   for (const auto& [name, lamp] : lamps_["after"]) EXPECT_EQ(lamp, lamps_["before"][name]) << name;
@@ -134,6 +133,11 @@ TEST_F(RigKeyboard, LampsAreAsTheUserLeftThemAfterExit) {
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(int{last[0]}, int{LampBits(lamps_["before"])});
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, RigKeyboard, testing::Values("keyboard", "keyboard_user"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "keyboard" ? "AsRoot" : "AsSeatUser";
+                         });
 
 }  // namespace
 }  // namespace lumiglow::rig

@@ -174,6 +174,24 @@ case_keyboard() {
   echo $? >$out/helper.status
 }
 
+# The same with the program run by an ordinary user at the seat.
+case_keyboard_user() {
+  out=/out/keyboard_user
+  mkdir -p $out /etc/udev/rules.d /run/udev /home/rig /run/user/1000
+  load drivers/hid/hid drivers/hid/uhid drivers/hid/hid-generic
+  printf 'root:x:0:0::/root:/bin/sh\nrig:x:1000:1000::/home/rig:/bin/sh\n' >/etc/passwd
+  printf 'root:x:0:\nvideo:x:44:rig\nrig:x:1000:\n' >/etc/group
+  cp /rig/71-lumiglow-leds.rules /etc/udev/rules.d/
+  write_data_folder 1
+  chown -R rig:rig /data /home/rig /run/user/1000 $out
+  chmod 700 /run/user/1000
+  watchdog env -u DISPLAY -u WAYLAND_DISPLAY /rig/uhid_keyboard $out/keyboard.log \
+    /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" 0 0 \
+    /bin/sh /rig/as_desktop_user.sh $out --headless --input demo --data-dir /data \
+    --cycles "$RIG_CYCLES" --keyboard --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
+  echo $? >$out/helper.status
+}
+
 say "kernel $(uname -r) up after $(cut -d' ' -f1 /proc/uptime) s"
 for name in $RIG_CASES; do
   say "case $name"
