@@ -12,7 +12,7 @@ mount -t tmpfs tmpfs /run
 mount -t configfs configfs /sys/kernel/config 2>/dev/null
 mkdir -p /run/user /root /out && chmod 700 /run/user
 
-say() { echo "rig: $*"; }
+say() { echo "rig: $(cut -d" " -f1 /proc/uptime) s: $*"; }
 # A case that hangs is ended, so the others' results still reach the host.
 watchdog() { timeout -s KILL 60 "$@"; }
 
@@ -192,13 +192,13 @@ case_keyboard_user() {
   echo $? >$out/helper.status
 }
 
-say "kernel $(uname -r) up after $(cut -d' ' -f1 /proc/uptime) s"
+say "kernel $(uname -r) up"
 for name in $RIG_CASES; do
   say "case $name"
   "case_$name"
 done
 dmesg >/out/dmesg.txt
-say "done after $(cut -d' ' -f1 /proc/uptime) s"
+say "done"
 stty -F /dev/ttyS1 raw -echo 2>/dev/null
 tar -C /out -cf /dev/ttyS1 .
 sync
