@@ -43,7 +43,8 @@ unpacked_package() {
 
 kernel_package=$(apt-cache depends linux-image-amd64 2>/dev/null |
   awk '/Depends: linux-image-/ && !found {print $2; found = 1}')
-[ -n "$kernel_package" ] || skip "apt-cache names no kernel package for linux-image-amd64"
+[ -n "$kernel_package" ] ||
+  skip "apt-cache names no kernel package for linux-image-amd64 (no package lists: apt-get update)"
 # The kernel and the driver folders the cases take their modules from (a
 # module from another folder needs the cache cleared once).
 kernel_root=$(unpacked_package "$kernel_package" 'boot/vmlinuz-*' \
