@@ -40,8 +40,6 @@ class RigParallelPort : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     skip_ = SkipReason(kOut, "controller");
-    if (!skip_ && std::filesystem::exists(kOut / "controller" / "lpt-skip"))
-      skip_ = ReadText(kOut / "controller" / "lpt-skip");
     if (skip_) return;
     trace_ = ReadTraceChannels(kOut / "controller" / "trace.csv");
     const std::vector<PortWrite> writes = ReadParallelLog(kOut / "parallel.log");
@@ -79,7 +77,8 @@ class RigParallelPort : public testing::Test {
 };
 
 TEST_F(RigParallelPort, DataAndControlCarryTheChannelWeightsEveryCycle) {
-  ASSERT_TRUE(marker_found_) << "no marker in the emulator's log of port writes";
+  ASSERT_TRUE(marker_found_) << "no marker in the emulator's log of port writes:\n"
+                             << ReadText(kOut / "controller" / "marker.txt");
   ASSERT_FALSE(trace_.empty());
   // One pair per cycle, then the exit's.
   ASSERT_EQ(pairs_.size(), trace_.size() + 1);

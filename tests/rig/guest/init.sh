@@ -97,9 +97,8 @@ case_controller() {
   write_data_folder 0
   cp /data/setting.dat $out/setting.dat
   cp /data/rig.patt $out/rig.patt
-  [ -e /dev/parport0 ] || echo "no /dev/parport0 in the guest" >$out/lpt-skip
   # The host finds the program's port writes after this pattern.
-  [ -e /dev/parport0 ] && /rig/lpt_marker
+  /rig/lpt_marker >$out/marker.txt 2>&1
   watchdog /rig/uhid_controller $out/usb.log "$RIG_VID" "$RIG_PID" "$RIG_UNPLUG_AFTER" "$RIG_GAP_MS" \
     /bin/lumiglow --headless --input demo --data-dir /data --cycles "$RIG_CYCLES" \
     --trace $out/trace.csv >$out/lamps.txt 2>$out/program.err
