@@ -97,7 +97,9 @@ bool LedClassLamps::IsLockOn(LockKey key) {
   return any;
 }
 
-void LedClassLamps::ToggleLock(LockKey key) { SetLock(key, !IsLockOn(key)); }
+void LedClassLamps::ToggleLock(LockKey key) {
+  SetLock(key, !IsLockOn(key));
+}
 
 void LedClassLamps::SetLock(LockKey key, bool on) {
   for (Lamp& lamp : lamps_) {

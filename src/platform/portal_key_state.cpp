@@ -88,20 +88,20 @@ PortalKeyState::PortalKeyState(const std::string& bus_address, Descriptions desc
   if (!bus) return;
   request_prefix_ = RequestPrefix(bus);
   // Listening before asking: the answer may come before the call returns.
-  sd_bus_match_signal(bus, nullptr, nullptr, nullptr, kRequest, "Response", Handlers::OnResponse, this);
-  sd_bus_match_signal(bus, nullptr, nullptr, kPortalPath, kShortcuts, "Activated", Handlers::OnShortcut,
+  sd_bus_match_signal(bus, nullptr, nullptr, nullptr, kRequest, "Response", Handlers::OnResponse,
                       this);
+  sd_bus_match_signal(bus, nullptr, nullptr, kPortalPath, kShortcuts, "Activated",
+                      Handlers::OnShortcut, this);
   sd_bus_match_signal(bus, nullptr, nullptr, kPortalPath, kShortcuts, "Deactivated",
                       Handlers::OnShortcut, this);
   sd_bus_message* call = nullptr;
   sd_bus_message* reply = nullptr;
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  const bool asked =
-      sd_bus_message_new_method_call(bus, &call, kPortal, kPortalPath, kShortcuts,
-                                     "CreateSession") >= 0 &&
-      sd_bus_message_append(call, "a{sv}", 2, "handle_token", "s", kCreateToken,
-                            "session_handle_token", "s", kSessionToken) >= 0 &&
-      sd_bus_call(bus, call, kCallTimeoutUsec, &error, &reply) >= 0;
+  const bool asked = sd_bus_message_new_method_call(bus, &call, kPortal, kPortalPath, kShortcuts,
+                                                    "CreateSession") >= 0 &&
+                     sd_bus_message_append(call, "a{sv}", 2, "handle_token", "s", kCreateToken,
+                                           "session_handle_token", "s", kSessionToken) >= 0 &&
+                     sd_bus_call(bus, call, kCallTimeoutUsec, &error, &reply) >= 0;
   sd_bus_error_free(&error);
   sd_bus_message_unref(reply);
   sd_bus_message_unref(call);
@@ -128,7 +128,8 @@ void PortalKeyState::Serve() {
   }
 }
 
-int PortalKeyState::Handlers::OnResponse(sd_bus_message* message, void* self_pointer, sd_bus_error*) {
+int PortalKeyState::Handlers::OnResponse(sd_bus_message* message, void* self_pointer,
+                                         sd_bus_error*) {
   auto* self = static_cast<PortalKeyState*>(self_pointer);
   const char* path = sd_bus_message_get_path(message);
   if (!path || !std::string_view(path).starts_with(self->request_prefix_)) return 0;
@@ -158,9 +159,8 @@ void PortalKeyState::BindShortcuts(const std::string& session) {
                                               "BindShortcuts") >= 0 &&
                sd_bus_message_append(call, "o", session.c_str()) >= 0 &&
                sd_bus_message_open_container(call, 'a', "(sa{sv})") >= 0;
-  const std::array<const std::string*, 3> texts = {&descriptions_.next_preset,
-                                                   &descriptions_.next_mode,
-                                                   &descriptions_.next_effect};
+  const std::array<const std::string*, 3> texts = {
+      &descriptions_.next_preset, &descriptions_.next_mode, &descriptions_.next_effect};
   for (size_t i = 0; built && i < kShortcutList.size(); ++i) {
     built = sd_bus_message_append(call, "(sa{sv})", kShortcutList[i].id, 2, "description", "s",
                                   texts[i]->c_str(), "preferred_trigger", "s",
@@ -173,7 +173,8 @@ void PortalKeyState::BindShortcuts(const std::string& session) {
   if (!built && not_bound_) not_bound_();
 }
 
-int PortalKeyState::Handlers::OnShortcut(sd_bus_message* message, void* self_pointer, sd_bus_error*) {
+int PortalKeyState::Handlers::OnShortcut(sd_bus_message* message, void* self_pointer,
+                                         sd_bus_error*) {
   auto* self = static_cast<PortalKeyState*>(self_pointer);
   const char* session = nullptr;
   const char* id = nullptr;

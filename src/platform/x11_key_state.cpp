@@ -26,8 +26,7 @@ int SelectRawPresses(Display* display) {
   int opcode = 0, event = 0, error = 0;
   if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return -1;
   int major = 2, minor = 1;
-  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 ||
-      (major == 2 && minor < 1))
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
     return -1;
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
   XISetMask(bits, XI_RawKeyPress);
@@ -63,7 +62,8 @@ X11KeyState::X11KeyState(const char* display_name) : display_(display_name) {
   // The keys already down when we start listening.
   char keys[32] = {};
   XQueryKeymap(display, keys);
-  for (unsigned code = 0; code < kKeycodes; ++code) down_[code] = keys[code / 8] & (1 << (code % 8));
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    down_[code] = keys[code / 8] & (1 << (code % 8));
 }
 
 void X11KeyState::OnRawKey(unsigned keycode, bool press) {

@@ -9,11 +9,10 @@
 
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <random>
 
 #include "app/headless/keyboard_startup.h"
 #include "engine/engine.h"
@@ -215,7 +214,7 @@ TEST_F(KeyboardX11Test, ATapShorterThanACycleStepsTheModeOnce) {
     engine_.WorkerCycle();
     EXPECT_EQ(engine_.State().LightMode, expected);  // one tap, one step
   }
-  Tap("alt+F7");  // without Shift
+  Tap("alt+F7");    // without Shift
   Tap("shift+F8");  // without Alt
   engine_.WorkerCycle();
   EXPECT_EQ(engine_.State().LightMode, 3);

@@ -1,6 +1,8 @@
 // The hotkeys through the desktop portal's GlobalShortcuts, against a stand-in
 // portal on a private session bus (dbus-daemon --session) that emits Activated
 // and Deactivated as a desktop does when the shortcut is pressed and released.
+// The signals arrive on the key state's own thread, the readings on the
+// worker's: the suite runs under ThreadSanitizer too.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -39,7 +41,7 @@ bool WaitFor(const std::function<bool()>& done) {
   return done();
 }
 
-class PortalShortcutsTest : public ::testing::Test {
+class PortalShortcutsConcurrency : public ::testing::Test {
  protected:
   void SetUp() override {
     if (portal_.Address().empty()) GTEST_SKIP() << "dbus-daemon cannot be started here";
@@ -57,14 +59,15 @@ class PortalShortcutsTest : public ::testing::Test {
   Engine engine_{controls_};
 };
 
-TEST_F(PortalShortcutsTest, BindsShiftAltF6F7F8AsThePreferredTriggers) {
-  const std::map<std::string, std::string> expected = {
-      {"next-preset", "SHIFT+ALT+F6"}, {"next-mode", "SHIFT+ALT+F7"}, {"next-effect", "SHIFT+ALT+F8"}};
+TEST_F(PortalShortcutsConcurrency, BindsShiftAltF6F7F8AsThePreferredTriggers) {
+  const std::map<std::string, std::string> expected = {{"next-preset", "SHIFT+ALT+F6"},
+                                                       {"next-mode", "SHIFT+ALT+F7"},
+                                                       {"next-effect", "SHIFT+ALT+F8"}};
   EXPECT_EQ(portal_.Bound(), expected);
   EXPECT_EQ(declined_, 0);
 }
 
-TEST_F(PortalShortcutsTest, ATapBetweenTwoCyclesStepsTheModeOnce) {
+TEST_F(PortalShortcutsConcurrency, ATapBetweenTwoCyclesStepsTheModeOnce) {
   portal_.Activate("next-mode");
   portal_.Deactivate("next-mode");
   ASSERT_TRUE(CycleUntil(engine_, [&] { return engine_.State().LightMode != 0; }));
@@ -74,7 +77,7 @@ TEST_F(PortalShortcutsTest, ATapBetweenTwoCyclesStepsTheModeOnce) {
   EXPECT_EQ(engine_.State().EffectIndex, 0);
 }
 
-TEST_F(PortalShortcutsTest, HoldingStepsEveryCycleUntilTheRelease) {
+TEST_F(PortalShortcutsConcurrency, HoldingStepsEveryCycleUntilTheRelease) {
   portal_.Activate("next-effect");
   ASSERT_TRUE(CycleUntil(engine_, [&] { return engine_.State().EffectIndex != 0; }));
   const int first = engine_.State().EffectIndex;

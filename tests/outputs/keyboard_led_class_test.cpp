@@ -31,7 +31,8 @@ TEST_P(CurrentTriggerTest, NamesTheBracketedOrOnlyWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CurrentTriggerTest,
-    ::testing::Values(TriggerCase{"none kbd-scrolllock [kbd-capslock] kbd-numlock\n", "kbd-capslock"},
+    ::testing::Values(TriggerCase{"none kbd-scrolllock [kbd-capslock] kbd-numlock\n",
+                                  "kbd-capslock"},
                       TriggerCase{"[none] kbd-capslock\n", "none"}, TriggerCase{"none", "none"},
                       TriggerCase{"kbd-numlock\n", "kbd-numlock"}, TriggerCase{"", ""}));
 
@@ -42,7 +43,7 @@ class LedClassLampsTest : public ::testing::Test {
     mirror_.Add("input3::numlock", "0\n", "none [kbd-numlock]\n");
     mirror_.Add("input3::scrolllock", "0\n", "[none] kbd-scrolllock\n");
     mirror_.Add("input9::capslock", "0\n");
-    mirror_.Add("phy0-led", "1\n", "[phy0rx]\n");      // not a keyboard's
+    mirror_.Add("phy0-led", "1\n", "[phy0rx]\n");            // not a keyboard's
     mirror_.Add("input5::kana", "0\n", "[kbd-kanalock]\n");  // not a lamp of ours
   }
 

@@ -17,7 +17,8 @@ namespace lumiglow::testing {
 class LedMirror {
  public:
   LedMirror() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumiglow-leds-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumiglow-leds-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     std::filesystem::create_directories(root_ / "class" / "leds");
     std::filesystem::create_directories(root_ / "devices");

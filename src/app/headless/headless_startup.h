@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/headless/command_line.h"
-#include "settings/settings_context.h"
 #include "settings/preset_switch.h"
+#include "settings/settings_context.h"
 #include "settings/settings_file.h"
 
 namespace lumiglow {

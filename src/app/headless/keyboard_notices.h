@@ -10,14 +10,14 @@
 namespace lumiglow {
 
 enum class KeyboardNotice {
-  kNoLamps,             // ac100 + the folder
-  kLampsNotWritable,    // ac101 + the file + ac102
-  kLampsUdevRule,       // ac102
-  kNoShortcutPortal,    // ac103
-  kShortcutsNotBound,   // ac104
-  kNextPreset,          // ac105
-  kNextMode,            // ac106
-  kNextEffect,          // ac107
+  kNoLamps,            // ac100 + the folder
+  kLampsNotWritable,   // ac101 + the file + ac102
+  kLampsUdevRule,      // ac102
+  kNoShortcutPortal,   // ac103
+  kShortcutsNotBound,  // ac104
+  kNextPreset,         // ac105
+  kNextMode,           // ac106
+  kNextEffect,         // ac107
 };
 
 inline constexpr int kKeyboardNoticeCount = 8;

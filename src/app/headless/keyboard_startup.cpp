@@ -19,7 +19,9 @@ bool InWaylandSession() {
   return wayland && *wayland;
 }
 
-void SayOnStderr(const std::string& line) { std::fprintf(stderr, "lumiglow: %s\n", line.c_str()); }
+void SayOnStderr(const std::string& line) {
+  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+}
 
 }  // namespace
 

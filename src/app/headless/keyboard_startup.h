@@ -20,10 +20,10 @@ class KeyboardLocks;
 class KeyState;
 
 struct KeyboardPlaces {
-  std::string language;             // LanguageName: the language of the lines
-  const char* display = nullptr;    // as for XOpenDisplay; null means DISPLAY
-  std::string bus_address;          // the session bus; empty for the user's own
-  bool offline = false;             // a render: nothing to say about the hotkeys
+  std::string language;           // LanguageName: the language of the lines
+  const char* display = nullptr;  // as for XOpenDisplay; null means DISPLAY
+  std::string bus_address;        // the session bus; empty for the user's own
+  bool offline = false;           // a render: nothing to say about the hotkeys
   // Where the lines go (UTF-8, without a line end); standard error by default.
   std::function<void(const std::string&)> say;
 };

@@ -31,7 +31,9 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
   engine_.SetHooks(hooks);
 }
 
-void AppShell::RunPresetChange() { OnPresetChosen(); }
+void AppShell::RunPresetChange() {
+  OnPresetChosen();
+}
 
 AppShell::~AppShell() {
   // The worker is never stopped while the program runs; at the very end it

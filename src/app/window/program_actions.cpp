@@ -96,8 +96,8 @@ void ProgramActions::RecordLockStates(AppContext& app) {
     // Start-up: the lamps and hotkeys connect, and the user's states are recorded.
     KeyboardPlaces places;
     places.language = app.files.LanguageName.Get();
-    s.keyboard =
-        std::make_unique<KeyboardStartup>(app.engine, app.controls.State(ctl::kKeyboardButton), places);
+    s.keyboard = std::make_unique<KeyboardStartup>(
+        app.engine, app.controls.State(ctl::kKeyboardButton), places);
   } else if (KeyboardLeds* leds = s.keyboard->Leds()) {
     leds->OnKeyboardButton(1);
   } else {
