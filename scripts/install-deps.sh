@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev libxi-dev xvfb xdotool libsystemd-dev dbus-daemon
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
   qt6-base-dev libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
+  qemu-system-x86 busybox-static cpio
 )
 
 # As root: the udev rule that gives the logged-in user the controller's hidraw
