@@ -35,9 +35,10 @@ class DataFolder {
     ClosePrefFile();
     return value;
   }
+  // A short live run: only a live run saves on the way out.
   RunResult Run() const {
     return RunProgramAs({geteuid(), getegid()},
-                        {"--offline", "--cycles", "3", "--data-dir", path_.string()}, path_,
+                        {"--input", "demo", "--cycles", "3", "--data-dir", path_.string()}, path_,
                         std::chrono::seconds(20));
   }
 

@@ -167,8 +167,9 @@ TEST_P(HostileFolderTest, NothingOutsideTheRunnersOwnFilesIsWritten) {
     const fs::path base = mkdtemp(pattern.data());
     const Scene scene = MakeScene(base);
     c.build(scene);
-    const RunResult run =
-        RunProgramAs(me_, {"--offline", "--cycles", "1", "--data-dir", scene.data.string()}, base);
+    // Live, so that the run saves on the way out as a user's session does.
+    const RunResult run = RunProgramAs(
+        me_, {"--input", "demo", "--cycles", "1", "--data-dir", scene.data.string()}, base);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     c.check(scene, run);

@@ -128,7 +128,7 @@ TEST(ClosedStandardOutputTest, LampLinesStayOutOfTheTrace) {
   ASSERT_FALSE(end.hung);
   EXPECT_EQ(end.exit_code, 0) << end.stderr_text;
   EXPECT_TRUE(WholeRows(ReadWholeFile(folder.Path() / "t.csv")));
-  EXPECT_TRUE(SettingsSaved(folder.Path() / "data"));
+  EXPECT_FALSE(fs::exists(folder.Path() / "data" / "setting.dat")) << "a render saves nothing";
 }
 
 // A trace that cannot be written: the run still saves, says why in one line
@@ -159,8 +159,8 @@ TEST_P(TraceWriteErrorTest, SavesSaysWhyAndEndsWithCodeOne) {
     mounted_ = disk;
     trace = (disk / "t.csv").string();
   }
-  // Offline the demo's 200 rows are far more than 16 kB.
-  HeadlessProcess program({"--headless", "--offline", "--input", "demo", "--trace", trace,
+  // Live, so that the close path saves; 400 rows are far more than 16 kB.
+  HeadlessProcess program({"--headless", "--input", "demo", "--cycles", "400", "--trace", trace,
                            "--data-dir", "data"},
                           folder_.Path());
   const HeadlessEnd end = program.Wait();

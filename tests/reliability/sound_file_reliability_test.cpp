@@ -148,13 +148,13 @@ const InputCase kInputs[] = {
        mkfifo((dir / "pipe").c_str(), 0600);
        return std::string("pipe");
      },
-     2, "'pipe': it is a FIFO"},
+     2, "pipe': it is a FIFO"},
     {"Folder",
      [](const fs::path& dir) {
        fs::create_directory(dir / "sounds");
        return std::string("sounds");
      },
-     2, "'sounds': it is a folder"},
+     2, "sounds': it is a folder"},
     {"CharacterDevice", [](const fs::path&) { return std::string("/dev/zero"); }, 2,
      "'/dev/zero': it is a character device"},
     {"Socket",
@@ -168,9 +168,9 @@ const InputCase kInputs[] = {
        close(fd);
        return std::string("sock");
      },
-     2, "'sock': it is a socket"},
+     2, "sock': it is a socket"},
     {"Missing", [](const fs::path&) { return std::string("gone.wav"); }, 2,
-     "'gone.wav': No such file or directory"},
+     "gone.wav': No such file or directory"},
     {"LinkToSoundFile",
      [](const fs::path& dir) {
        WriteStereoTone(dir / "tone.wav", SF_FORMAT_WAV, 0.2);

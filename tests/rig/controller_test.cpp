@@ -192,6 +192,14 @@ TEST(RigControllerPluggedLate, IsLitWithinThePollPeriod) {
     EXPECT_EQ(Hex(late.cycles[i]), Hex(PinBytesOf(pin_map, trace[first + i])))
         << "cycle " << first + i + 1;
   EXPECT_EQ(Hex(late.cycles.back()), Hex({0x00, 0x40, 0x80}));
+
+  // A controller met for the first time is set up as at start-up: the command
+  // bytes follow its first cycle, once.
+  const auto scenario = ReadScenario(kScenario);
+  const auto command =
+      CommandBytes(std::stoi(scenario.at("RIG_BRIGHT")), std::stoi(scenario.at("RIG_STEP")));
+  ASSERT_EQ(late.commands.size(), 1u) << "the command bytes once after the first plug";
+  EXPECT_EQ(Hex(late.commands[0]), Hex(Bytes(command.begin(), command.end())));
 }
 
 }  // namespace
