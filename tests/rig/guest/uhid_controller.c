@@ -4,8 +4,8 @@
 // over. Optionally it pulls the controller out after a number of cycles (the
 // cycle's last pin byte, group bits 10, marks its end) and plugs it back in
 // after a gap, as a user yanking the cable would. With --plug-when-written it
-// is plugged in only once the program has written something to FILE (its
-// trace), that is while the program is already running its cycles.
+// is plugged in only once the program has written a dozen or so rows to FILE
+// (its trace), that is while the program is already running its cycles.
 //
 // uhid_controller LOG VID PID UNPLUG_AFTER_CYCLES GAP_MS [--plug-when-written FILE]
 //                 PROGRAM [ARGS...]
@@ -33,9 +33,12 @@ static const uint8_t kDescriptor[] = {
     0xc0,              // end collection
 };
 
+// The trace's header goes out before the first cycle, and each row as soon as
+// its cycle ends: 2 kB is the header and a dozen or so cycles, so the program
+// is well into its run when the controller arrives.
 static int has_content(const char* path) {
   struct stat status;
-  return stat(path, &status) == 0 && status.st_size > 0;
+  return stat(path, &status) == 0 && status.st_size > 2048;
 }
 
 static int plug_in(struct uhid_device* device) {
