@@ -44,6 +44,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.list_inputs) return lumiglow::ListInputs();
+  // Only one copy runs, with or without its window. A second start touches no
+  // file or folder: it asks the first to show its window and ends.
+  if (!options.headless &&
+      lumiglow::AcquireSingleInstance("Lumiglow") == lumiglow::InstanceGuard::kAnotherRuns)
+    return 0;
   if (options.user_data_dir && options.data_dir.empty()) {
     options.data_dir = lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (options.data_dir.empty()) {
@@ -61,9 +66,6 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return lumiglow::RunHeadless(options);
   if (!lumiglow::XDisplayReachable()) {
-    // Only one copy runs, with or without its window.
-    if (lumiglow::AcquireSingleInstance("Lumiglow") == lumiglow::InstanceGuard::kAnotherRuns)
-      return 0;
     std::fprintf(stderr, "lumiglow: no X display, running without a window (as --headless)\n");
     return lumiglow::RunHeadless(options);
   }
@@ -73,5 +75,6 @@ int main(int argc, char** argv) {
   window.show = options.show;
   window.data_dir = options.data_dir;
   window.input = options.input;
+  window.input_given = options.input_given;
   return lumiglow::RunWindow(argc, argv, window);
 }
