@@ -12,6 +12,7 @@ struct WindowOptions {
   bool show = false;           // --show
   std::string data_dir;        // --data-dir, repeated in the autostart entry
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
+  bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
 };
 
 // Returns the process exit code (0 also for a second instance).
