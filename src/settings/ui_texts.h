@@ -1,4 +1,4 @@
-// The twelve built-in texts that live in variables rather than on controls, and
+// The built-in texts that live in variables rather than on controls, and
 // the language keys that replace them. Texts are Windows-1251 bytes.
 #pragma once
 
@@ -21,9 +21,21 @@ enum class UiText {
   kHelpTitle,           // ac52 "Настройки"
   kHistoryTitle,        // ac53 "История"
   kLptSchemeTitle,      // ac54 "Схема LPT-светомузыки"
+  // The sound-source box: its tooltip, its fixed items and the states it names.
+  kSourceTitle,         // ac70 "Источник звука"
+  kSourceDefault,       // ac71 "Вход по умолчанию"
+  kSourceMonitor,       // ac72 "Что звучит (монитор выхода)"
+  kSourceAbsentMark,    // ac73 "нет"
+  kSourceListening,     // ac74 "слушаю"
+  kSourceNoServer,      // ac75 "нет звукового сервера"
+  kSourceMissing,       // ac76 "источник отсутствует"
+  kSourceConnecting,    // ac77 "подключение"
+  kSourceFile,          // ac78 "Файл"
+  kSourceDemo,          // ac79 "Встроенное демо"
+  kSourceGiven,         // ac80 "задан в командной строке, не сохраняется"
 };
 
-inline constexpr int kUiTextCount = 12;
+inline constexpr int kUiTextCount = 23;
 
 // Thread-safe: the worker reads the effect message texts.
 class UiTexts {

@@ -98,7 +98,7 @@ TEST(LanguagesTest, ShippedEnglishTranslatesEveryKey) {
     for (const char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << key.key;
   }
   ClosePrefFile();
-  EXPECT_EQ(keys.size(), 22u + 26u);            // ac, ac1..ac21 and ac34..ac59
+  EXPECT_EQ(keys.size(), 22u + 26u + 11u);      // ac, ac1..ac21, ac34..ac59 and ac70..ac80
   EXPECT_EQ(ReadFile(kShippedEnglish), bytes);  // never written
 }
 

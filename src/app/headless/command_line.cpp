@@ -41,7 +41,6 @@ std::string UsageText() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   HeadlessOptions& o = result.options;
-  bool input_given = false;
   auto fail = [&result](std::string message) {
     result.error = std::move(message);
     return result;
@@ -73,7 +72,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir") {
       if (!value(text) || text.empty()) return fail(arg + " needs a value");
       (arg == "--input" ? o.input : arg == "--trace" ? o.trace_path : o.data_dir) = text;
-      if (arg == "--input") input_given = true;
+      if (arg == "--input") o.input_given = true;
     } else if (arg == "--cycles" || arg == "--mode" || arg == "--level" || arg == "--agc") {
       if (!value(text)) return fail(arg + " needs a number");
       const auto number = ParseInteger(text);
@@ -111,7 +110,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   // An offline render cannot listen live: without an input it renders the demo.
-  if (o.offline && !input_given) o.input = "demo";
+  if (o.offline && !o.input_given) o.input = "demo";
   std::string input_error;
   const auto input = ParseInputChoice(o.input, input_error);
   if (!input) return fail(input_error);

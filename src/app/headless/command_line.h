@@ -19,6 +19,7 @@ struct HeadlessOptions {
   bool help = false;
   bool list_inputs = false;
   std::string input = "default";
+  bool input_given = false;  // --input holds over the INPUT key of setting.dat, and is not saved
   bool offline = false;
   std::optional<long long> cycles;
   std::string trace_path;

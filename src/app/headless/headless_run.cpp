@@ -14,11 +14,13 @@
 #include "app/headless/headless_startup.h"
 #include "app/headless/keyboard_startup.h"
 #include "app/headless/lamp_line.h"
+#include "app/headless/input_choice.h"
 #include "app/headless/open_input.h"
 #include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
+#include "settings/settings_file.h"
 
 namespace lumiglow {
 namespace {
@@ -63,7 +65,12 @@ int RunHeadless(const HeadlessOptions& options) {
   if (!devices.RequirePortLibrary(messages)) return 0;
 
   std::string error;
-  OpenedInput input = OpenInput(options.input, options.offline, error);
+  // Before entering the data folder: --input names files from where we started.
+  const bool input_given = options.input_given || options.offline;
+  OpenedInput input = OpenInput(
+      StartupInput(input_given ? std::optional(options.input) : std::nullopt,
+                   options.data_dir.empty() ? kSettingFile : options.data_dir + "/" + kSettingFile),
+      options.offline, error);
   RecordingSource* source = input.source.get();
   if (!source) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());

@@ -8,18 +8,27 @@
 
 namespace lumiglow {
 
+std::optional<CaptureTarget> LiveTarget(const std::string& input) {
+  std::string ignored;
+  const std::optional<InputChoice> choice = ParseInputChoice(input, ignored);
+  if (!choice || !choice->IsLive()) return std::nullopt;
+  CaptureTarget target;
+  if (choice->kind == InputChoice::Kind::kMonitor) {
+    target.kind = CaptureTarget::Kind::kDefaultMonitor;
+  } else if (choice->kind == InputChoice::Kind::kPulseSource) {
+    target.kind = CaptureTarget::Kind::kNamedSource;
+    target.name = choice->name;
+  }
+  return target;
+}
+
 OpenedInput OpenInput(const std::string& input, bool offline, std::string& error) {
   std::optional<InputChoice> choice = ParseInputChoice(input, error);
   if (!choice) return {};
-  if (choice->IsLive()) {
-    CaptureTarget target;
-    if (choice->kind == InputChoice::Kind::kMonitor) {
-      target.kind = CaptureTarget::Kind::kDefaultMonitor;
-    } else if (choice->kind == InputChoice::Kind::kPulseSource) {
-      target.kind = CaptureTarget::Kind::kNamedSource;
-      target.name = choice->name;
-    }
-    return {std::make_unique<PulseRecordingSource>(std::move(target)), nullptr};
+  if (std::optional<CaptureTarget> target = LiveTarget(input)) {
+    auto source = std::make_unique<PulseRecordingSource>(std::move(*target));
+    PulseRecordingSource* pulse = source.get();
+    return {std::move(source), nullptr, pulse};
   }
   const auto timing = offline ? ClipRecordingSource::Timing::kOffline
                                       : ClipRecordingSource::Timing::kRealTime;
@@ -32,7 +41,7 @@ OpenedInput OpenInput(const std::string& input, bool offline, std::string& error
   }
   auto source = std::make_unique<ClipRecordingSource>(std::move(*clip), timing);
   ClipRecordingSource* clip_source = source.get();
-  return {std::move(source), clip_source};
+  return {std::move(source), clip_source, nullptr};
 }
 
 }  // namespace lumiglow

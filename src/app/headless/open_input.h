@@ -4,17 +4,24 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/recording_source.h"
 #include "platform/audio/clip_source.h"
+#include "platform/audio/pulse_source.h"
 
 namespace lumiglow {
 
 struct OpenedInput {
   std::unique_ptr<RecordingSource> source;
-  ClipRecordingSource* clip = nullptr;  // the same source when it plays a clip
+  ClipRecordingSource* clip = nullptr;    // the same source when it plays a clip
+  PulseRecordingSource* pulse = nullptr;  // the same source when it listens live
 };
+
+// The Pulse capture target that a live input text (default, monitor,
+// pulse:NAME) names; nothing for a file or the demo.
+std::optional<CaptureTarget> LiveTarget(const std::string& input);
 
 // Files and the demo play offline (one cycle's samples per fetch) or in real
 // time, looping. Returns no source, with `error` set, for a file that cannot be
