@@ -39,7 +39,10 @@ class ProgramTest : public ::testing::Test {
     return {{"DISPLAY", Desktop()->Display()},
             {"XDG_RUNTIME_DIR", runtime.Path()},
             {"QT_QPA_PLATFORM", "xcb"},
-            {"LANG", "C.UTF-8"}};
+            // A Russian session: the built-in texts, whatever the machine's locale.
+            {"LANG", "ru_RU.UTF-8"},
+            {"LC_ALL", "ru_RU.UTF-8"},
+            {"LC_MESSAGES", "ru_RU.UTF-8"}};
   }
   std::unique_ptr<Subprocess> StartProgram(const std::vector<std::string>& args) {
     std::vector<std::string> argv{std::string(LUMIGLOW_BINARY)};
