@@ -18,7 +18,11 @@ namespace fs = std::filesystem;
 
 // The visible top-level windows whose title is exactly `title`.
 bool Visible(const std::string& title) {
-  return !RunOnDesktop("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").empty();
+  std::istringstream names(
+      RunOnDesktop("xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null"));
+  for (std::string name; std::getline(names, name);)
+    if (name == title) return true;
+  return false;
 }
 
 std::string ReadText(const std::string& path) {
