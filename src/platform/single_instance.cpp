@@ -50,9 +50,13 @@ std::string InstanceFolder(const char* runtime_dir, const std::string& fallback_
   return IsPrivateFolder(fallback) ? fallback : std::string();
 }
 
-std::string InstanceLockPath(const std::string& name) { return InFolder(name, ".lock"); }
+std::string InstanceLockPath(const std::string& name) {
+  return InFolder(name, ".lock");
+}
 
-std::string InstanceSocketPath(const std::string& name) { return InFolder(name, ".socket"); }
+std::string InstanceSocketPath(const std::string& name) {
+  return InFolder(name, ".socket");
+}
 
 InstanceGuard AcquireSingleInstance(const std::string& name) {
   const std::string path = InstanceLockPath(name);

@@ -10,7 +10,9 @@
 namespace lumiglow {
 namespace {
 
-std::string Ru(const char* utf8) { return Cp1251FromUtf8(utf8); }
+std::string Ru(const char* utf8) {
+  return Cp1251FromUtf8(utf8);
+}
 
 const std::vector<PulseSourceInfo> kSources = {
     {"out.monitor", "Monitor of Built-in Audio", true},
@@ -52,15 +54,15 @@ const std::string kMonitor = Ru("Что звучит (монитор выход�
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceItemsTest,
     ::testing::Values(
-        ItemsCase{"every source, twins told apart by name",
-                  "monitor",
-                  kSources,
-                  {kDefault, kMonitor, "Built-in Microphone => pulse:mic",
-                   Ru("USB Микрофон => pulse:usb"),
-                   "Monitor of Built-in Audio => pulse:out.monitor",
-                   "Monitor of Null Output (null1.monitor) => pulse:null1.monitor",
-                   "Monitor of Null Output (null2.monitor) => pulse:null2.monitor"},
-                  1},
+        ItemsCase{
+            "every source, twins told apart by name",
+            "monitor",
+            kSources,
+            {kDefault, kMonitor, "Built-in Microphone => pulse:mic",
+             Ru("USB Микрофон => pulse:usb"), "Monitor of Built-in Audio => pulse:out.monitor",
+             "Monitor of Null Output (null1.monitor) => pulse:null1.monitor",
+             "Monitor of Null Output (null2.monitor) => pulse:null2.monitor"},
+            1},
         ItemsCase{"a chosen source present", "pulse:mic", kSources, {}, 2},
         ItemsCase{"an absent microphone stays among the microphones",
                   "pulse:headset",
@@ -74,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {kDefault, kMonitor, Ru("hdmi.monitor (нет) => pulse:hdmi.monitor")},
                   2},
         ItemsCase{"no server: the fixed entries", "default", {}, {kDefault, kMonitor}, 0},
-        ItemsCase{"a file is the only entry", "song.flac", kSources,
-                  {Ru("Файл: song.flac => ")}, 0},
+        ItemsCase{
+            "a file is the only entry", "song.flac", kSources, {Ru("Файл: song.flac => ")}, 0},
         ItemsCase{"the demo", "demo", kSources, {Ru("Встроенное демо => ")}, 0}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 

@@ -18,7 +18,7 @@ DesktopSession* Desktop();
 
 #define LUMIGLOW_REQUIRE_DESKTOP()                                                   \
   do {                                                                               \
-    if (!Desktop() || !Desktop()->Failure().empty())                                  \
+    if (!Desktop() || !Desktop()->Failure().empty())                                 \
       GTEST_SKIP() << "no desktop: " << (Desktop() ? Desktop()->Failure() : "none"); \
   } while (0)
 

@@ -37,7 +37,8 @@ bool WindowManagerRuns(const std::string& display) {
   unsigned char* data = nullptr;
   const bool found =
       XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False),
-                         0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                         0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
       count == 1;
   if (data) XFree(data);
   XCloseDisplay(x);
@@ -106,8 +107,7 @@ DesktopSession::DesktopSession() {
     failure_ = "no pipe";
     return;
   }
-  Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten",
-         "tcp"},
+  Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"},
         fds[1]);
   close(fds[1]);
   std::string number;

@@ -21,7 +21,9 @@ namespace {
 DesktopSession* g_desktop = nullptr;
 }  // namespace
 
-DesktopSession* Desktop() { return g_desktop; }
+DesktopSession* Desktop() {
+  return g_desktop;
+}
 
 std::string RunOnDesktop(const std::string& command) {
   QProcess process;

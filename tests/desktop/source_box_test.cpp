@@ -115,17 +115,17 @@ TEST_F(SourceBoxTest, ChoosingAMonitorMakesTheLampsFollowWhatPlaysThereAndIsKept
   const auto chosen = Clock::now();
   ChooseItem(box, entry);
   EXPECT_TRUE(LampsLightWithin(std::chrono::milliseconds(1000)));
-  std::printf("lamps followed the new source after %lld ms\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         Clock::now() - chosen)
-                                         .count()));
+  std::printf(
+      "lamps followed the new source after %lld ms\n",
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - chosen).count()));
   EXPECT_NE(ReadText("setting.dat").find("INPUT = pulse:" + sink.Monitor() + "\r\n"),
             std::string::npos);
   EXPECT_TRUE(WaitUntil([&] { return Tooltip().contains(Utf8("слушаю")); }))
       << qPrintable(Tooltip());
   // The absent source was only kept while it was the choice.
-  EXPECT_TRUE(WaitUntil([&] { return box->findText(QString::fromStdString(absent),
-                                                   Qt::MatchContains) < 0; }));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return box->findText(QString::fromStdString(absent), Qt::MatchContains) < 0; }));
 }
 
 TEST_F(SourceBoxTest, AnAbsentSourceIsUsedAsSoonAsItAppears) {

@@ -31,7 +31,7 @@ TEST(StartupMessageTest, TheWorkerCyclesWhileTheMessageIsOpen) {
   AppShell shell(actions, autostart, options);
   int quits = 0;
   shell.SetQuit([&quits] { ++quits; });
-  ASSERT_TRUE(shell.StartUp());  // returns: nothing waited on the message
+  ASSERT_TRUE(shell.StartUp());       // returns: nothing waited on the message
   EXPECT_EQ(OpenMessage(), nullptr);  // not before the event loop, so never before the window
   ASSERT_TRUE(WaitUntil([] { return OpenMessage() != nullptr; }));
   QMessageBox* box = OpenMessage();

@@ -60,11 +60,10 @@ TEST_F(WindowManagerTest, EveryTopLevelWindowCarriesTheProgramsIcon) {
   QTest::qWait(300);  // the queued message box
   int windows = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
-      continue;
+    if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup) continue;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_TRUE(HasWindowIcon(XId(w))) << qPrintable(w->windowTitle()) << " "
-                                       << w->metaObject()->className();
+    EXPECT_TRUE(HasWindowIcon(XId(w)))
+        << qPrintable(w->windowTitle()) << " " << w->metaObject()->className();
     ++windows;
   }
   EXPECT_GE(windows, 8);  // main, four auxiliary, message, colour chooser, file dialog

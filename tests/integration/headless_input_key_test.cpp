@@ -33,25 +33,28 @@ TEST(HeadlessInputKeyTest, CommandLineThenTheKeyThenWhatIsPlaying) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
     GTEST_SKIP() << "pulseaudio is not installed";
   // A server of the test's own, whose default output is "out".
-  testing::PrivatePulseServer real({"module-null-sink sink_name=out",
-                                    "module-null-sink sink_name=quiet"});
+  testing::PrivatePulseServer real(
+      {"module-null-sink sink_name=out", "module-null-sink sink_name=quiet"});
   ASSERT_TRUE(real.Start());
   ASSERT_TRUE(real.Pactl("set-default-sink out"));
   const KeyCase cases[] = {
       {"first start: what is playing", "", {}, "out.monitor"},
       {"the saved choice", "INPUT = pulse:quiet.monitor\r\n", {}, "quiet.monitor"},
-      {"--input holds over the key", "INPUT = pulse:quiet.monitor\r\n",
-       {"--input", "pulse:out.monitor"}, "out.monitor"},
+      {"--input holds over the key",
+       "INPUT = pulse:quiet.monitor\r\n",
+       {"--input", "pulse:out.monitor"},
+       "out.monitor"},
       {"a key that names no source is ignored", "INPUT = song.flac\r\n", {}, "out.monitor"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.label);
     testing::TempDir data;
-    std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", data.Path() + "/effect.sdu");
+    std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu",
+                               data.Path() + "/effect.sdu");
     const std::string settings = data.Path() + "/setting.dat";
     if (c.saved[0]) std::ofstream(settings, std::ios::binary) << c.saved;
     std::vector<std::string> argv = {LUMIGLOW_BINARY, "--headless", "--cycles", "20",
-                                     "--data-dir", data.Path()};
+                                     "--data-dir",    data.Path()};
     argv.insert(argv.end(), c.input.begin(), c.input.end());
     testing::Subprocess program(argv, {{"PULSE_SERVER", real.Address()}});
     const std::string wanted = std::string("listening to sound source '") + c.heard + "'";

@@ -1,7 +1,7 @@
 #include "platform/single_instance.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -63,10 +63,10 @@ TEST(SingleInstanceTest, TheLockFileLivesInTheRuntimeFolder) {
 // Where the lock may live: only in a folder nobody else can write.
 struct FolderCase {
   const char* label;
-  const char* runtime;     // XDG_RUNTIME_DIR; "@" the test's private folder
-  mode_t fallback_mode;    // 0: no fallback folder yet
-  uid_t fallback_owner;    // for the fallback folder made beforehand
-  const char* expected;    // "@runtime", "@fallback" or "" (none)
+  const char* runtime;   // XDG_RUNTIME_DIR; "@" the test's private folder
+  mode_t fallback_mode;  // 0: no fallback folder yet
+  uid_t fallback_owner;  // for the fallback folder made beforehand
+  const char* expected;  // "@runtime", "@fallback" or "" (none)
 };
 
 class InstanceFolderTest : public ::testing::TestWithParam<FolderCase> {};
@@ -89,7 +89,7 @@ TEST_P(InstanceFolderTest, OnlyAFolderOfTheUsersOwn) {
   const std::string open_runtime = runtime.Path() + "/open";
   std::filesystem::create_directory(open_runtime);
   chmod(open_runtime.c_str(), 01777);
-  const std::string given = std::string(c.runtime) == "@"      ? private_runtime
+  const std::string given = std::string(c.runtime) == "@"       ? private_runtime
                             : std::string(c.runtime) == "@open" ? open_runtime
                                                                 : c.runtime;
   const std::string want = std::string(c.expected) == "@runtime"    ? private_runtime
@@ -105,15 +105,15 @@ TEST_P(InstanceFolderTest, OnlyAFolderOfTheUsersOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, InstanceFolderTest,
-    ::testing::Values(
-        FolderCase{"runtime folder", "@", 0, 0, "@runtime"},
-        FolderCase{"unset: fallback made 0700", "", 0, 0, "@fallback"},
-        FolderCase{"relative runtime path", "relative/path", 0, 0, "@fallback"},
-        FolderCase{"missing runtime folder", "/nonexistent/folder", 0, 0, "@fallback"},
-        FolderCase{"runtime folder others may write", "@open", 0, 0, "@fallback"},
-        FolderCase{"fallback of our own", "", 0700, getuid(), "@fallback"},
-        FolderCase{"fallback open to others", "", 0777, getuid(), ""},
-        FolderCase{"fallback made by another user", "", 0700, getuid() + 4242, ""}),
+    ::testing::Values(FolderCase{"runtime folder", "@", 0, 0, "@runtime"},
+                      FolderCase{"unset: fallback made 0700", "", 0, 0, "@fallback"},
+                      FolderCase{"relative runtime path", "relative/path", 0, 0, "@fallback"},
+                      FolderCase{"missing runtime folder", "/nonexistent/folder", 0, 0,
+                                 "@fallback"},
+                      FolderCase{"runtime folder others may write", "@open", 0, 0, "@fallback"},
+                      FolderCase{"fallback of our own", "", 0700, getuid(), "@fallback"},
+                      FolderCase{"fallback open to others", "", 0777, getuid(), ""},
+                      FolderCase{"fallback made by another user", "", 0700, getuid() + 4242, ""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(SingleInstanceTest, ASecondHolderIsTurnedAway) {

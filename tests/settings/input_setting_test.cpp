@@ -35,7 +35,8 @@ TEST(InputSettingTest, OnlyASourceChoiceIsTaken) {
 
 TEST(InputSettingTest, SavingKeepsTheOtherLines) {
   testing::TempFolder folder;
-  std::ofstream("setting.dat", std::ios::binary) << "Preset = Rock\r\nINPUT = default\r\nfr1 = 3\r\n";
+  std::ofstream("setting.dat", std::ios::binary)
+      << "Preset = Rock\r\nINPUT = default\r\nfr1 = 3\r\n";
   SaveInputSetting("pulse:out.monitor");
   std::ifstream in("setting.dat", std::ios::binary);
   std::stringstream text;

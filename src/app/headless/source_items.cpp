@@ -89,7 +89,8 @@ std::string SourceTooltip(const std::vector<SourceItem>& items, const std::strin
   if (IsSourceChoice(input)) {
     // For the default input and what is playing, which source that is now.
     const PulseSourceInfo* heard = Find(sources, heard_source);
-    std::string heard_text = heard != nullptr ? Entry(*heard, sources) : Cp1251FromUtf8(heard_source);
+    std::string heard_text =
+        heard != nullptr ? Entry(*heard, sources) : Cp1251FromUtf8(heard_source);
     tip += "\n";
     if (!heard_text.empty() && heard_text != entry && !entry.starts_with(heard_text))
       tip += heard_text + " - ";

@@ -6,8 +6,7 @@
 
 namespace lumiglow {
 
-ShowRequests::ShowRequests(const std::string& name, QObject* owner,
-                           std::function<void()> on_show) {
+ShowRequests::ShowRequests(const std::string& name, QObject* owner, std::function<void()> on_show) {
   fd_ = ListenForShowRequests(name);
   path_ = InstanceSocketPath(name);
   if (fd_ < 0) return;

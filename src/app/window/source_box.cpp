@@ -51,8 +51,7 @@ void SourceBox::StartListing() {
 }
 
 void SourceBox::TakeListing() {
-  if (!listing_.valid() ||
-      listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+  if (!listing_.valid() || listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     return;
   std::vector<PulseSourceInfo> sources = listing_.get();
   if (sources.size() == sources_.size() &&
@@ -95,8 +94,7 @@ void SourceBox::Retell() {
 void SourceBox::UpdateTooltip() {
   const CaptureState state = capture_ ? capture_->State() : CaptureState::kConnecting;
   const std::string heard = capture_ ? capture_->HeardSource() : std::string();
-  const std::string tip =
-      SourceTooltip(items_, input_, sources_, heard, state, given_, texts_);
+  const std::string tip = SourceTooltip(items_, input_, sources_, heard, state, given_, texts_);
   if (tip != controls_.Tooltip(ctl::kSourceBox)) controls_.SetTooltip(ctl::kSourceBox, tip);
 }
 

@@ -18,9 +18,9 @@ std::map<QString, QPointer<QMessageBox>>& OpenBoxes() {
 void Show(MessageIcon icon, const QString& title, const QString& text) {
   QPointer<QMessageBox>& open = OpenBoxes()[title + QLatin1Char('\n') + text];
   if (open) return;
-  auto* box = new QMessageBox(icon == MessageIcon::kWarning ? QMessageBox::Warning
-                                                            : QMessageBox::Critical,
-                              title, text, QMessageBox::Ok);
+  auto* box =
+      new QMessageBox(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::Critical,
+                      title, text, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::NonModal);
   box->setObjectName(QStringLiteral("UserMessage"));
