@@ -142,7 +142,8 @@ TEST_F(SourceBoxTest, AnAbsentSourceIsUsedAsSoonAsItAppears) {
   EXPECT_TRUE(WaitUntil([&] { return !box->currentText().endsWith(Utf8("(нет)")); },
                         std::chrono::milliseconds(5000)));
   TonePlayer tone(later.Name(), 1000, 0.5);
-  EXPECT_TRUE(LampsLightWithin(std::chrono::milliseconds(1500)));
+  // A fresh null sink may finish a block of up to two seconds first.
+  EXPECT_TRUE(LampsLightWithin(std::chrono::milliseconds(3500)));
   // Nothing was chosen in the box: the file keeps what it had.
   shell->OnCloseRequested();
   EXPECT_NE(ReadText("setting.dat").find("INPUT = pulse:" + later.Monitor() + "\r\n"),

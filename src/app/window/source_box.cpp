@@ -1,5 +1,7 @@
 #include "app/window/source_box.h"
 
+#include <QGuiApplication>
+#include <QWindow>
 #include <chrono>
 
 #include "app/headless/open_input.h"
@@ -10,6 +12,14 @@ namespace {
 
 // A local server answers in milliseconds; a hung one must not hold the list.
 constexpr std::chrono::milliseconds kListTimeout{1500};
+
+// Hidden in the tray nobody reads the list: the server is not asked then.
+bool AnyWindowShown() {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window->isVisible() && window->type() == Qt::Window) return true;
+  }
+  return false;
+}
 
 std::vector<PulseSourceInfo> ListSources() {
   std::vector<PulseSourceInfo> sources;
@@ -31,10 +41,16 @@ SourceBox::SourceBox(Controls& controls, const UiTexts& texts, PulseRecordingSou
   if (!capture_) return;  // a file or the demo: nothing to list or switch
   QObject::connect(&relist_timer_, &QTimer::timeout, [this] {
     TakeListing();
-    StartListing();
+    if (AnyWindowShown()) StartListing();
   });
   QObject::connect(&tooltip_timer_, &QTimer::timeout, [this] {
     TakeListing();
+    // A source that came or went changes the capture's state: list anew.
+    const CaptureState state = capture_->State();
+    if (state != listed_state_) {
+      listed_state_ = state;
+      StartListing();
+    }
     UpdateTooltip();
   });
   StartListing();

@@ -1,5 +1,6 @@
 // The window's sound-source box: lists the sound server's sources (relisted in
-// the background while the program runs), switches the capture the moment the
+// the background while a window is shown, and whenever the capture's state
+// changes), switches the capture the moment the
 // user chooses another and keeps that choice as INPUT in setting.dat, and names
 // the source heard and its state in the tooltip.
 //
@@ -53,6 +54,7 @@ class SourceBox {
   std::vector<PulseSourceInfo> sources_;
   std::vector<SourceItem> items_;
   std::future<std::vector<PulseSourceInfo>> listing_;
+  CaptureState listed_state_ = CaptureState::kConnecting;
   QTimer relist_timer_, tooltip_timer_;
 };
 
