@@ -35,7 +35,12 @@ TEST(HeadlessInputKeyTest, CommandLineThenTheKeyThenWhatIsPlaying) {
   // A server of the test's own, whose default output is "out".
   testing::PrivatePulseServer real(
       {"module-null-sink sink_name=out", "module-null-sink sink_name=quiet"});
-  ASSERT_TRUE(real.Start());
+  // A server started at the same moment as another test's may not come up; a
+  // second try is the same server.
+  if (!real.Start()) {
+    real.Stop();
+    ASSERT_TRUE(real.Start());
+  }
   ASSERT_TRUE(real.Pactl("set-default-sink out"));
   const KeyCase cases[] = {
       {"first start: what is playing", "", {}, "out.monitor"},
