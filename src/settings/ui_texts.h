@@ -28,9 +28,21 @@ enum class UiText {
   kOutsideFolder,     // ac94 "имя выводит из папки данных"
   kAbsentPort,        // ac95 "нет": marks a saved serial port that is not present
   kInUse,             // ac96 "файл занят"
+  // The sound-source box: its tooltip, its fixed items and the states it names.
+  kSourceTitle,       // ac70 "Источник звука"
+  kSourceDefault,     // ac71 "Вход по умолчанию"
+  kSourceMonitor,     // ac72 "Что звучит (монитор выхода)"
+  kSourceAbsentMark,  // ac73 "нет"
+  kSourceListening,   // ac74 "слушаю"
+  kSourceNoServer,    // ac75 "нет звукового сервера"
+  kSourceMissing,     // ac76 "источник отсутствует"
+  kSourceConnecting,  // ac77 "подключение"
+  kSourceFile,        // ac78 "Файл"
+  kSourceDemo,        // ac79 "Встроенное демо"
+  kSourceGiven,       // ac80 "задан в командной строке, не сохраняется"
 };
 
-inline constexpr int kUiTextCount = 19;
+inline constexpr int kUiTextCount = 30;
 
 // Thread-safe: the worker reads the effect message texts.
 class UiTexts {

@@ -113,6 +113,7 @@ std::optional<std::string> TakeValue(int which, const std::string& value, Headle
     case kDataDir:
       if (value.empty()) return name + " needs a value";
       (which == kInput ? o.input : which == kTrace ? o.trace_path : o.data_dir) = value;
+      if (which == kInput) o.input_given = true;
       return std::nullopt;
     case kThresholds: {
       std::array<int, 18> bars{};

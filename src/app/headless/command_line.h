@@ -20,9 +20,11 @@ struct HeadlessOptions {
   bool help = false;
   bool version = false;
   bool list_inputs = false;
-  // Empty: the program chooses (the sound server's default input, or the demo
-  // when no server answers).
+  // Empty: the program chooses (the INPUT key of setting.dat; else what is
+  // playing, or the default input when the server has no output; the demo when
+  // no server answers).
   std::string input;
+  bool input_given = false;  // --input holds over the INPUT key of setting.dat, and is not saved
   bool offline = false;
   std::optional<long long> cycles;
   std::string trace_path;

@@ -24,6 +24,8 @@
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 #include "settings/pref_file.h"
+#include "settings/input_setting.h"
+#include "settings/settings_file.h"
 
 namespace lumiglow {
 namespace {
@@ -106,7 +108,14 @@ int RunHeadless(const HeadlessOptions& options) {
   if (!devices.RequirePortLibrary(messages)) return 0;
 
   std::string error;
-  OpenedInput input = OpenInput(options.input, options.offline, error);
+  // Before entering the data folder: --input names files from where we started.
+  // --input, else the INPUT key; with neither the input opening asks the server.
+  const bool input_given = options.input_given || options.offline;
+  const std::string settings_file =
+      options.data_dir.empty() ? kSettingFile : options.data_dir + "/" + kSettingFile;
+  OpenedInput input = OpenInput(
+      input_given ? options.input : ReadInputSetting(settings_file).value_or(std::string()),
+      options.offline, error);
   RecordingSource* source = input.source.get();
   if (!source) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <optional>
-#include <vector>
 
 #include "platform/audio/demo_clip.h"
 #include "platform/audio/pulse_inputs.h"
@@ -15,36 +14,45 @@ namespace {
 // Long enough for a busy server, short enough not to hold up a start without one.
 constexpr std::chrono::milliseconds kServerQuestion{2000};
 
-bool SoundServerAnswers() {
-  std::vector<PulseSourceInfo> sources;
-  std::string error;
-  return ListPulseSources(sources, error, kServerQuestion);
+}  // namespace
+
+std::optional<CaptureTarget> LiveTarget(const InputChoice& choice) {
+  if (!choice.IsLive()) return std::nullopt;
+  CaptureTarget target;
+  if (choice.kind == InputChoice::Kind::kMonitor) {
+    target.kind = CaptureTarget::Kind::kDefaultMonitor;
+  } else if (choice.kind == InputChoice::Kind::kPulseSource) {
+    target.kind = CaptureTarget::Kind::kNamedSource;
+    target.name = choice.name;
+  }
+  return target;
 }
 
-}  // namespace
+std::optional<CaptureTarget> LiveTarget(const std::string& input) {
+  std::string ignored;
+  const std::optional<InputChoice> choice = ParseInputChoice(input, ignored);
+  return choice ? LiveTarget(*choice) : std::nullopt;
+}
 
 OpenedInput OpenInput(const std::string& input, bool offline, std::string& error) {
   OpenedInput opened;
   opened.offline = offline;
   if (input.empty()) {
-    opened.no_sound_server = !SoundServerAnswers();
-    opened.choice.kind =
-        opened.no_sound_server ? InputChoice::Kind::kDemo : InputChoice::Kind::kDefaultSource;
+    const std::optional<bool> has_output = PulseServerHasOutput(kServerQuestion);
+    opened.no_sound_server = !has_output;
+    opened.choice.kind = !has_output  ? InputChoice::Kind::kDemo
+                         : *has_output ? InputChoice::Kind::kMonitor
+                                       : InputChoice::Kind::kDefaultSource;
   } else {
     std::optional<InputChoice> choice = ParseInputChoice(input, error);
     if (!choice) return {};
     opened.choice = std::move(*choice);
   }
   const InputChoice& choice = opened.choice;
-  if (choice.IsLive()) {
-    CaptureTarget target;
-    if (choice.kind == InputChoice::Kind::kMonitor) {
-      target.kind = CaptureTarget::Kind::kDefaultMonitor;
-    } else if (choice.kind == InputChoice::Kind::kPulseSource) {
-      target.kind = CaptureTarget::Kind::kNamedSource;
-      target.name = choice.name;
-    }
-    opened.source = std::make_unique<PulseRecordingSource>(std::move(target));
+  if (std::optional<CaptureTarget> target = LiveTarget(choice)) {
+    auto source = std::make_unique<PulseRecordingSource>(std::move(*target));
+    opened.pulse = source.get();
+    opened.source = std::move(source);
     return opened;
   }
   const auto timing = offline ? ClipRecordingSource::Timing::kOffline

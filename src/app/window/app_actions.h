@@ -66,6 +66,8 @@ class AppActions {
   virtual void OpenChosenSerialPort(AppContext&) {}
   // The DMX universe or start slot box changed: saved, and the output follows.
   virtual void ApplyDmxChoice(AppContext&) {}
+  // The user chose an entry of the sound-source box: listened to at once, saved.
+  virtual void ApplySourceChoice(AppContext&) {}
   virtual void SaveWindowPosition(AppContext&, WindowPosition) {}
   // A colour chosen for the lamp of `channel` (1..18): stored and used only
   // when the colour file opens.

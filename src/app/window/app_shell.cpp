@@ -1,13 +1,18 @@
 #include "app/window/app_shell.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "app/window/built_in_texts.h"
+#include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
 #include "settings/save_report.h"
+#include "settings/file_names.h"
 
 namespace lumiglow {
 
@@ -17,7 +22,7 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
       options_(std::move(options)),
       engine_(controls_),
       context_{controls_, engine_, files_, ui_texts_},
-      aux_([this](int button) { OnAuxOk(button); }, [this] { OnCloseRequested(); }),
+      aux_([this](int button) { OnAuxOk(button); }),
       choose_colour_([] { return QColorDialog::getColor(Qt::black); }),
       choose_file_([](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
@@ -64,7 +69,8 @@ bool AppShell::StartUp() {
     return false;
   }
 
-  // 10.
+  // 10. Every window of the program, the dialogs too, carries its icon.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage(PictureFile::kAppIcon))));
   window_ = std::make_unique<MainWindow>(controls_, engine_, *this, early.X_form, early.Y_form);
   exit_requested_ = false;
 
@@ -139,6 +145,10 @@ bool AppShell::StartUp() {
 void AppShell::ApplyLanguageFile(const std::string& file_name) {
   const TrayMenuTexts texts = actions_.ApplyLanguage(context_, file_name);
   if (tray_) tray_->RebuildMenu(texts);
+  // A language file that does not open leaves every text built in (Russian).
+  std::error_code error;
+  qt_translations_.Follow(controls_.Text(ctl::kLanguageBox).empty() ||
+                          !std::filesystem::is_regular_file(FileSystemName(file_name), error));
 }
 
 void AppShell::ShowMainWindow() {

@@ -15,6 +15,7 @@
 #include "app/window/app_actions.h"
 #include "app/window/aux_windows.h"
 #include "app/window/main_window.h"
+#include "app/window/qt_translations.h"
 #include "app/window/tray_icon.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
@@ -82,6 +83,8 @@ class AppShell : public WindowListener, public PresetChanger {
   AuxWindows& Aux() { return aux_; }
   bool ExitRequested() const { return exit_requested_; }
   bool TrayInUse() const { return tray_in_use_; }
+  // Qt's dialogs speak Russian (the built-in texts are in use).
+  bool QtDialogsInRussian() const { return qt_translations_.RussianInstalled(); }
 
  private:
   // The control handlers.
@@ -112,6 +115,7 @@ class AppShell : public WindowListener, public PresetChanger {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayIcon> tray_;
   AuxWindows aux_;
+  QtTranslations qt_translations_;
   QTimer usb_poll_timer_;
   WorkerThread worker_;
   bool exit_requested_ = false;  // ExitRequested

@@ -83,6 +83,9 @@ void AppShell::OnControlEvent(const ControlEvent& event) {
     case ctl::kDmxStartBox:
       actions_.ApplyDmxChoice(context_);
       break;
+    case ctl::kSourceBox:
+      actions_.ApplySourceChoice(context_);
+      break;
     default:
       break;  // the worker reads the other controls every cycle
   }

@@ -13,6 +13,7 @@ struct WindowOptions {
   std::string data_dir;        // --data-dir, repeated in the autostart entry
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
   bool single_instance_held = false;  // the caller has taken the single-instance lock
+  bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
 };
 
 // Returns the process exit code (0 also for a second instance).
