@@ -82,8 +82,13 @@ TEST(HeadlessLiveTest, RidesOutAMissingServerAndListensWhenItComes) {
       {LUMIGLOW_BINARY, "--headless", "--input", "default", "--trace", trace, "--data-dir", data},
       {{"PULSE_SERVER", server.Address()}, {"LC_ALL", "C.UTF-8"}});
   ASSERT_TRUE(program.Started());
+  // The lines about the sound; without an X display a line on the hotkeys comes too.
   auto next_line = [&](std::chrono::milliseconds within) {
-    return program.NextErrorLine(Clock::now() + within).value_or("(no line)");
+    const auto deadline = Clock::now() + within;
+    for (;;) {
+      std::string line = program.NextErrorLine(deadline).value_or("(no line)");
+      if (line.find("Hotkeys unavailable") == std::string::npos) return line;
+    }
   };
   // A new data folder with the shipped English.lng, and a locale that is not Russian.
   EXPECT_EQ(next_line(3000ms), "lumiglow: listening to the default input");

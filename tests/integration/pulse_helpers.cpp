@@ -147,8 +147,13 @@ bool PrivatePulseServer::Start() {
       "--disable-shm=yes",
       "--load=module-native-protocol-unix socket=" + dir_.Path() + "/native auth-anonymous=1"};
   for (const auto& module : modules_) argv.push_back("--load=" + module);
-  process_.emplace(argv, std::map<std::string, std::string>{{"PULSE_RUNTIME_PATH", dir_.Path()},
-                                                            {"PULSE_STATE_PATH", dir_.Path()}});
+  // No session bus: with one (X11 autolaunch finds it through $DISPLAY) every
+  // server claims the bus name org.PulseAudio1, and a second private server
+  // started beside the first (parallel tests) refuses to run.
+  process_.emplace(argv, std::map<std::string, std::string>{
+                             {"PULSE_RUNTIME_PATH", dir_.Path()},
+                             {"PULSE_STATE_PATH", dir_.Path()},
+                             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});
   // A loaded machine (the sanitizer builds running side by side) can take seconds.
   const auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline) {
