@@ -170,8 +170,9 @@ TEST_F(SourceBoxTest, AFirstStartListensToWhatIsPlaying) {
 // and in English, kept in the build folder for people to look at.
 TEST_F(SourceBoxTest, ScreenshotsOfTheWidePanelInBothLanguages) {
   std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/English.lng", "English.lng");
+  // An empty Language: the built-in Russian texts first, whatever the locale.
   std::ofstream("setting.dat") << "INPUT = pulse:" << sink.Monitor() << "\r\nX_form = 40\r\n"
-                               << "Y_form = 40\r\n";
+                               << "Y_form = 40\r\nLanguage = \r\n";
   TonePlayer tone(sink.Name(), 1000, 0.5);
   Subprocess card_pace({"parec", "--latency-msec=10", "-d", sink.Monitor(), "/dev/null"});
   Start("default", false);
