@@ -33,7 +33,8 @@ std::string UsageText() {
          "       lumiglow --headless [--input SOURCE] [--offline] [--cycles N]\n"
          "                [--trace OUT.csv] [--mode 0..5] [--level 0..60] [--agc 1..60]\n"
          "                [--thresholds t1,...,t18] [--invert] [--keyboard]\n"
-         "                [--effect N] [--data-dir DIR]\n"
+         "                [--effect N] [--data-dir DIR] [--plot OUT.png]\n"
+         "       any of them: [--web [ADDRESS:]PORT] (the web remote; 127.0.0.1 by default)\n"
          "       lumiglow --list-inputs\n"
          "SOURCE: default, monitor, pulse:NAME, a sound file, or demo\n";
 }
@@ -70,6 +71,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.list_inputs = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--plot" || arg == "--web") {
+      if (!value(text) || text.empty()) return fail(arg + " needs a value");
+      (arg == "--plot" ? o.plot_path : o.web) = text;
     } else if (arg == "--input" || arg == "--trace" || arg == "--data-dir") {
       if (!value(text) || text.empty()) return fail(arg + " needs a value");
       (arg == "--input" ? o.input : arg == "--trace" ? o.trace_path : o.data_dir) = text;
@@ -110,6 +114,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + arg + "'");
     }
   }
+  if (!o.plot_path.empty() && !o.offline) return fail("--plot draws an --offline render");
   // An offline render cannot listen live: without an input it renders the demo.
   if (o.offline && !input_given) o.input = "demo";
   std::string input_error;

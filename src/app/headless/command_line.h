@@ -1,8 +1,8 @@
 // The command line:
-//   lumiglow [--show] [--data-dir DIR] [--input SOURCE]        the window (in the tray)
+//   lumiglow [--show] [--data-dir DIR] [--input SOURCE] [--web [ADDRESS:]PORT]   the window
 //   lumiglow --headless [--input SOURCE] [--offline] [--cycles N] [--trace OUT.csv]
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
-//            [--keyboard] [--effect N] [--data-dir DIR]
+//            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png] [--web [ADDRESS:]PORT]
 //   lumiglow --list-inputs
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo.
 #pragma once
@@ -32,6 +32,8 @@ struct HeadlessOptions {
   bool show = false;     // the window shows at start even when there is a tray
   std::string data_dir;  // settings, presets and languages together; empty: the default places
   bool user_data_dir = false;  // --user-data-dir: data_dir is the user's XDG data folder
+  std::string plot_path;  // --plot OUT.png: the picture of an offline render
+  std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
 };
 
 struct ParseResult {

@@ -17,6 +17,7 @@
 #include "app/headless/open_input.h"
 #include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
+#include "app/plot/show_plot.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 
@@ -74,6 +75,11 @@ int RunHeadless(const HeadlessOptions& options) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
+  ShowPlot plot;
+  if (!options.plot_path.empty() && !plot.Prepare(options.plot_path, error)) {
+    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    return 2;
+  }
 
   Controls controls;
   Engine engine(controls);
@@ -110,6 +116,7 @@ int RunHeadless(const HeadlessOptions& options) {
       session.preset_changes.RunPending();
       ++cycle;
       trace.WriteCycle(cycle, cycle * 50, engine);
+      plot.AddCycle(engine);
       lamps.Show(engine);
       if (input.clip && input.clip->Finished()) break;
     }
@@ -135,6 +142,7 @@ int RunHeadless(const HeadlessOptions& options) {
     worker.Wait();
   }
   trace.Close();
+  if (!plot.Write(engine, error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
   // As closing the window: save, put the user's lock states back, then all off.
   LeaveThroughClose(session, cycle > 0);
   keyboard.RestoreOnExit();
