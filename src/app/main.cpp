@@ -73,5 +73,6 @@ int main(int argc, char** argv) {
   window.show = options.show;
   window.data_dir = options.data_dir;
   window.input = options.input;
+  window.web = options.web;
   return lumiglow::RunWindow(argc, argv, window);
 }

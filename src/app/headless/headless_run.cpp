@@ -18,6 +18,8 @@
 #include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
 #include "app/plot/show_plot.h"
+#include "app/web/headless_control_events.h"
+#include "web/web_remote.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 
@@ -121,6 +123,12 @@ int RunHeadless(const HeadlessOptions& options) {
       if (input.clip && input.clip->Finished()) break;
     }
   } else {
+    WebRemote web(engine, options.input,
+                  [&](int number) { RunHeadlessControlEvent(session, keyboard, number); });
+    std::string web_error;
+    if (const auto address = ChooseWebAddress(options.web, web_error); address)
+      web.Start(*address, web_error);
+    if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
     const auto started = std::chrono::steady_clock::now();
     std::atomic<bool> worker_done{false};
     WorkerThread worker;
@@ -130,6 +138,7 @@ int RunHeadless(const HeadlessOptions& options) {
                             std::chrono::steady_clock::now() - started)
                             .count();
       trace.WriteCycle(cycle, t_ms, engine);
+      web.PublishFrame();
       lamps.Show(engine);
       const bool more = !g_stop_requested && cycle != limit;
       if (!more) worker_done = true;
@@ -138,8 +147,12 @@ int RunHeadless(const HeadlessOptions& options) {
     engine.ResetBands();
     ApplyStartupLanguage(session);
     // The main thread is the user-interface thread: it runs the preset hotkey's changes.
-    while (!worker_done) session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
+    while (!worker_done) {
+      session.preset_changes.WaitAndRun(std::chrono::milliseconds(50));
+      web.Service();
+    }
     worker.Wait();
+    web.Stop();
   }
   trace.Close();
   if (!plot.Write(engine, error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());

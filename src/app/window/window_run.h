@@ -12,6 +12,7 @@ struct WindowOptions {
   bool show = false;           // --show
   std::string data_dir;        // --data-dir, repeated in the autostart entry
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
+  std::string web;                 // --web [ADDRESS:]PORT; empty: setting.dat's WEB key
 };
 
 // Returns the process exit code (0 also for a second instance).
