@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxtst-dev xvfb
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
   qt6-base-dev libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
+  libcivetweb-dev chromium chromium-driver nodejs
 )
 
 # As root: the udev rule that gives the logged-in user the controller's hidraw
