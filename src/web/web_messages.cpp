@@ -85,6 +85,7 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   for (int c = 0; c <= 18; ++c) setup.colours[c] = Rgb(engine.Colours().ChannelColours[c]);
   setup.source = source;
   setup.usb = Utf8FromCp1251(controls.Text(ctl::kUsbStatusLabel));
+  setup.usb_on = setup.usb == "USBON";
   return setup;
 }
 
@@ -125,6 +126,8 @@ std::string SetupJson(const WebSetup& setup) {
   AppendString(out, setup.source);
   out += ",\"usb\":";
   AppendString(out, setup.usb);
+  out += ",\"usbOn\":";
+  out += setup.usb_on ? "true" : "false";
   out += '}';
   return out;
 }

@@ -26,6 +26,7 @@ struct WebSetup {
   std::array<int, 19> colours{};         // 0xRRGGBB; 0 is the unlit lamp
   std::string source;                    // the sound source as given
   std::string usb;                       // the USB controller's status text
+  bool usb_on = false;                   // the controller is connected
 };
 
 // Gathers the setup on the thread that owns the controls' texts.

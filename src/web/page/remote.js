@@ -104,7 +104,7 @@
   function outputsList() {
     const s = (n) => states[slot[n]];
     const rows = [
-      [text(18), setup.usb, !!setup.usb],
+      [text(18), setup.usb, setup.usbOn],
       [text(19), s(91) >= 0 ? setup.ports[s(91)] || '' : text(26), s(91) >= 0],
       [text(20), s(92) >= 0 ? setup.universes[s(92)] || '' : text(26), s(92) >= 0],
       [text(13), s(45) ? text(25) : text(26), !!s(45)],
