@@ -27,13 +27,16 @@ int FreePort() {
 }
 
 LiveProgram::LiveProgram(const std::string& binary, const std::filesystem::path& folder,
-                         const std::vector<std::string>& arguments)
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment)
     : folder_(folder) {
   std::filesystem::create_directories(folder);
+  std::vector<std::string> settings = environment;  // copied before fork: putenv keeps them
   started_ = std::chrono::steady_clock::now();
   pid_ = ::fork();
   if (pid_ != 0) return;
   if (::chdir(folder.c_str()) != 0) ::_exit(127);
+  for (std::string& setting : settings) ::putenv(setting.data());
   const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(out, 1);

@@ -19,8 +19,10 @@ class LiveProgram {
  public:
   // Runs `binary` with `arguments` in `folder` (made when missing); the trace
   // goes to folder/trace.csv, standard error to folder/stderr.txt.
+  // `environment`: "NAME=VALUE" settings added to the program's own.
   LiveProgram(const std::string& binary, const std::filesystem::path& folder,
-              const std::vector<std::string>& arguments);
+              const std::vector<std::string>& arguments,
+              const std::vector<std::string>& environment = {});
   ~LiveProgram();
 
   // Waits for the printed address; empty when none came.
