@@ -48,11 +48,14 @@ class WebSecurityTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // `bind` empty: as setting.dat's WEB key says.
   void Start(const std::string& bind) {
-    program_ = std::make_unique<LiveProgram>(
-        LUMIGLOW_BINARY, dir_,
-        std::vector<std::string>{"--headless", "--input", "demo", "--data-dir", ".", "--trace",
-                                 "trace.csv", "--web", bind});
+    std::vector<std::string> args{"--headless", "--input", "demo", "--data-dir", ".", "--trace", "trace.csv"};
+    if (!bind.empty()) {
+      args.push_back("--web");
+      args.push_back(bind);
+    }
+    program_ = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, dir_, args);
     url_ = program_->WaitForUrl();
     ASSERT_FALSE(url_.empty()) << program_->Errors();
   }
@@ -192,7 +195,9 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
 }
 
 TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
-  Start(std::to_string(port_));
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "setting.dat", std::ios::binary) << "Invert = 0\r\nWEB = " << port_ << "\r\n";
+  Start("");
   EXPECT_EQ(url_, "http://" + host_ + "/");
   EXPECT_FALSE(fs::exists(dir_ / "web_token"));
   EXPECT_EQ(Status(Request("/", host_)), 200);
@@ -200,6 +205,10 @@ TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
   EXPECT_EQ(Status(Request("/", "attacker.example:" + std::to_string(port_))), 421);
   EXPECT_EQ(Status(Request("/", host_, "Origin: http://attacker.example\r\n")), 403);
   EXPECT_EQ(program_->Stop(), 0);
+  // Saving on close keeps the key.
+  std::ifstream settings(dir_ / "setting.dat");
+  const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("WEB = " + std::to_string(port_) + "\r\n"), std::string::npos) << text;
 }
 
 TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {

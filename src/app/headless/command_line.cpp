@@ -115,6 +115,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (!o.plot_path.empty() && !o.offline) return fail("--plot draws an --offline render");
+  if (!o.web.empty() && o.offline) return fail("--web shows a live run, not an --offline render");
   // An offline render cannot listen live: without an input it renders the demo.
   if (o.offline && !input_given) o.input = "demo";
   std::string input_error;
