@@ -157,26 +157,19 @@ int WebServer::OnSocketConnect(const mg_connection* conn, void* self_pointer) {
     return 1;
   }
   std::lock_guard lock(self->mutex_);
-  if (static_cast<int>(self->viewers_.size()) + self->pending_viewers_ >= kMaxViewers) {
+  if (static_cast<int>(self->admitted_.size()) >= kMaxViewers) {
     ++self->refused_;
     return 1;
   }
-  ++self->pending_viewers_;
+  self->admitted_.insert(conn);
   return 0;
 }
 
 void WebServer::OnSocketReady(mg_connection* conn, void* self_pointer) {
   auto* self = static_cast<WebServer*>(self_pointer);
-  std::string setup;
-  {
-    std::lock_guard lock(self->mutex_);
-    --self->pending_viewers_;
-    self->viewers_.insert(conn);
-    setup = self->setup_;
-    // The first frame and later setups come from the sender; this one may race
-    // it, so it is sent under the same lock the sender writes under.
-    if (!setup.empty()) self->Send(conn, setup);
-  }
+  // Under the lock the sender writes under, so the setup always comes first.
+  std::lock_guard lock(self->mutex_);
+  if (self->setup_.empty() || Send(conn, self->setup_)) self->viewers_.insert(conn);
 }
 
 int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length, void* self_pointer) {
@@ -206,14 +199,15 @@ int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length,
 void WebServer::OnSocketClose(const mg_connection* conn, void* self_pointer) {
   auto* self = static_cast<WebServer*>(self_pointer);
   std::lock_guard lock(self->mutex_);
-  if (self->viewers_.erase(const_cast<mg_connection*>(conn)) == 0 && self->pending_viewers_ > 0)
-    --self->pending_viewers_;
+  self->admitted_.erase(conn);
+  self->viewers_.erase(const_cast<mg_connection*>(conn));
 }
 
-void WebServer::Send(mg_connection* conn, const std::string& text) {
+bool WebServer::Send(mg_connection* conn, const std::string& text) {
   mg_lock_connection(conn);
-  mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, text.data(), text.size());
+  const int written = mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, text.data(), text.size());
   mg_unlock_connection(conn);
+  return written > 0;
 }
 
 void WebServer::SenderLoop() {
@@ -231,9 +225,12 @@ void WebServer::SenderLoop() {
       std::lock_guard lock(mutex_);
       const bool new_setup = setup_serial_ != setup_sent;
       setup_sent = setup_serial_;
-      for (mg_connection* conn : viewers_) {
-        if (new_setup) Send(conn, setup_);
-        if (new_frame) Send(conn, frame_json);
+      // A viewer that stops taking frames (a phone gone to sleep) is sent
+      // nothing more, so the others are not held up by its time-outs; its
+      // socket ends with civetweb's own time-out.
+      for (auto it = viewers_.begin(); it != viewers_.end();) {
+        const bool taken = (!new_setup || Send(*it, setup_)) && (!new_frame || Send(*it, frame_json));
+        it = taken ? std::next(it) : viewers_.erase(it);
       }
     }
     wait_lock.lock();

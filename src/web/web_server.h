@@ -59,7 +59,8 @@ class WebServer {
   static void OnSocketClose(const mg_connection* conn, void* self);
 
   Verdict Check(const mg_connection* conn) const;
-  void Send(mg_connection* conn, const std::string& text);
+  // False when the viewer could not take it (gone, or not reading).
+  static bool Send(mg_connection* conn, const std::string& text);
   void SenderLoop();
 
   GuardSettings guard_;
@@ -68,8 +69,8 @@ class WebServer {
   std::atomic<uint64_t> refused_{0};
 
   mutable std::mutex mutex_;  // the fields below
-  std::set<mg_connection*> viewers_;
-  int pending_viewers_ = 0;
+  std::set<const mg_connection*> admitted_;  // from the handshake to the close
+  std::set<mg_connection*> viewers_;         // ready, and taking what is sent
   std::string setup_;
   uint64_t setup_serial_ = 0;
   std::deque<WebCommand> commands_;
