@@ -168,6 +168,9 @@ class ShowPlotProgramTest : public ::testing::Test {
 
 TEST_F(ShowPlotProgramTest, ThePictureShowsTheTracesLitCellsAndTheSilence) {
   WriteSilenceThenTone();
+  // Channel 10 (the tone's) is blue in the colour file; the rest keep red.
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "LedColor.dat", std::ios::binary) << "10 = 16711680\r\n";
   ASSERT_EQ(Run("--headless --offline --input in.wav --data-dir data --mode 1 "
                 "--thresholds 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1 --trace t.csv --plot show.png"),
             0);
@@ -203,13 +206,16 @@ TEST_F(ShowPlotProgramTest, ThePictureShowsTheTracesLitCellsAndTheSilence) {
     for (int c = 1; c <= 18; ++c) {
       const bool on = lit[cycle][c - 1] != 0;
       lit_cells += on;
-      // No colour file in the new folder: the lit lamps are the default red.
+      const Rgb lit_colour = c == 10 ? FromHex(0x0000ff) : FromHex(0xff0000);
       EXPECT_EQ(pixel(layout.CycleX(cycle), PlotLayout::ChannelY(c) + 3),
-                on ? FromHex(0xff0000) : FromHex(kPlotUnlit))
+                on ? lit_colour : FromHex(kPlotUnlit))
           << "cycle " << cycle << " channel " << c;
     }
   // The tone lights its band (1 kHz is band 10), the silence lights nothing.
   EXPECT_GT(lit_cells, 0);
+  int ch10_lit = 0;
+  for (int cycle = 20; cycle < 40; ++cycle) ch10_lit += lit[cycle][9];
+  EXPECT_GT(ch10_lit, 0);
   for (int cycle = 0; cycle < 20; ++cycle)
     for (int c = 0; c < 18; ++c) EXPECT_EQ(lit[cycle][c], 0) << cycle;
   const int strip = PlotLayout::kSilenceTop + 1;

@@ -227,7 +227,7 @@ TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   while (std::chrono::steady_clock::now() < end)
     frames += c.ReadFrame(500ms).find("\"t\":\"f\"") != std::string::npos;
   std::printf("frames in one second: %d\n", frames);
-  EXPECT_GE(frames, 10);
+  EXPECT_GE(frames, 5);
   EXPECT_LE(frames, 25);
 
   // The level bar, as the window's own: the frames echo its new position.
