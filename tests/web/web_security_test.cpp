@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "live_program.h"
@@ -48,14 +50,15 @@ class WebSecurityTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  // `bind` empty: as setting.dat's WEB key says.
+  // `bind` empty: as setting.dat's WEB key says; "none": no remote at all.
   void Start(const std::string& bind) {
     std::vector<std::string> args{"--headless", "--input", "demo", "--data-dir", ".", "--trace", "trace.csv"};
-    if (!bind.empty()) {
+    if (!bind.empty() && bind != "none") {
       args.push_back("--web");
       args.push_back(bind);
     }
     program_ = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, dir_, args);
+    if (bind == "none") return;
     url_ = program_->WaitForUrl();
     ASSERT_FALSE(url_.empty()) << program_->Errors();
   }
@@ -192,6 +195,40 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
   // seconds (the refusals above hold sockets open for seconds).
   EXPECT_GT(attack_gap, 0);
   EXPECT_LT(attack_gap, 1000);
+}
+
+// The inodes of the TCP sockets listening on this machine (IPv4 and IPv6).
+std::set<std::string> ListeningInodes() {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> f;
+      for (std::string x; fields >> x;) f.push_back(x);
+      if (f.size() > 9 && f[3] == "0A") inodes.insert(f[9]);  // 0A: LISTEN
+    }
+  }
+  return inodes;
+}
+
+TEST_F(WebSecurityTest, WithoutTheOptionNothingListensAndNoTokenIsMade) {
+  Start("none");
+  std::this_thread::sleep_for(1500ms);
+  const std::set<std::string> listening = ListeningInodes();
+  int sockets = 0;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(program_->Pid()) + "/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(fd.path(), error).string();
+    if (target.rfind("socket:[", 0) != 0) continue;
+    ++sockets;
+    EXPECT_EQ(listening.count(target.substr(8, target.size() - 9)), 0u) << "a listening socket";
+  }
+  EXPECT_EQ(program_->Errors().find("web remote"), std::string::npos) << program_->Errors();
+  EXPECT_FALSE(fs::exists(dir_ / "web_token"));
+  EXPECT_EQ(program_->Stop(), 0);
 }
 
 TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
