@@ -42,7 +42,8 @@ double CpuSeconds(pid_t pid) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-  const fs::path root = fs::temp_directory_path() / ("lumiglow-web-bench-" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("lumiglow-web-bench-" + std::to_string(::getpid()));
   struct Instance {
     const char* name;
     int port;
@@ -56,12 +57,14 @@ int main(int argc, char** argv) {
       args.push_back("--web");
       args.push_back(std::to_string(instance.port));
     }
-    instance.program = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, root / std::to_string(instances.size()), args);
+    instance.program = std::make_unique<LiveProgram>(LUMIGLOW_BINARY,
+                                                     root / std::to_string(instances.size()), args);
     instances.push_back(std::move(instance));
   }
   for (std::size_t i = 1; i < instances.size(); ++i)
     if (instances[i].program->WaitForUrl().empty()) {
-      std::fprintf(stderr, "the web remote did not start:\n%s\n", instances[i].program->Errors().c_str());
+      std::fprintf(stderr, "the web remote did not start:\n%s\n",
+                   instances[i].program->Errors().c_str());
       return 1;
     }
 
@@ -87,17 +90,21 @@ int main(int argc, char** argv) {
   const long frames_before = frames, bytes_before = bytes;
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<double> after;
   for (const Instance& i : instances) after.push_back(CpuSeconds(i.program->Pid()));
   const long got_frames = frames - frames_before, got_bytes = bytes - bytes_before;
   stop = true;
   for (std::thread& t : viewers) t.join();
 
-  std::printf("CPU of a live instance over %.0f s (demo input, 20 cycles per second, user +\n"
-              "system time of all its threads, three instances side by side):\n", wall);
+  std::printf(
+      "CPU of a live instance over %.0f s (demo input, 20 cycles per second, user +\n"
+      "system time of all its threads, three instances side by side):\n",
+      wall);
   for (std::size_t i = 0; i < instances.size(); ++i)
-    std::printf("  %-28s %6.2f %% of one core\n", instances[i].name, (after[i] - before[i]) / wall * 100.0);
+    std::printf("  %-28s %6.2f %% of one core\n", instances[i].name,
+                (after[i] - before[i]) / wall * 100.0);
   std::printf("  the 5 viewers took %.1f frames per second each, %.1f kB/s each\n",
               got_frames / wall / 5.0, got_bytes / wall / 5.0 / 1024.0);
   for (Instance& i : instances) i.program->Stop();

@@ -6,7 +6,9 @@
 
 namespace lumiglow {
 
-bool WebAddress::Loopback() const { return address.rfind("127.", 0) == 0; }
+bool WebAddress::Loopback() const {
+  return address.rfind("127.", 0) == 0;
+}
 
 std::optional<WebAddress> ParseWebAddress(std::string_view text, std::string& error) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -27,7 +29,8 @@ std::optional<WebAddress> ParseWebAddress(std::string_view text, std::string& er
     }
   }
   int port = 0;
-  const auto [end, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+  const auto [end, ec] =
+      std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
   if (ec != std::errc() || end != port_text.data() + port_text.size() || port < 1 || port > 65535) {
     error = "web port '" + std::string(port_text) + "' is not a port number (1..65535)";
     return std::nullopt;

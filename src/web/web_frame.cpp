@@ -14,7 +14,8 @@ WebFrame TakeWebFrame(Engine& engine) {
   frame.input_level = state.InputLevel;
   frame.silent = engine.CycleIsSilent();
   const Controls& controls = engine.Ui();
-  for (std::size_t i = 0; i < kWebControls.size(); ++i) frame.states[i] = controls.State(kWebControls[i]);
+  for (std::size_t i = 0; i < kWebControls.size(); ++i)
+    frame.states[i] = controls.State(kWebControls[i]);
   return frame;
 }
 

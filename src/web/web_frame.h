@@ -15,8 +15,8 @@ class Engine;
 
 // The controls the page shows and steers, in the order their states travel.
 inline constexpr std::array<int, 33> kWebControls{
-    19, 25, 68, 21, 23, 66, 67, 83,                                  // boxes and bars
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,  // thresholds
+    19, 25, 68, 21, 23, 66, 67, 83,                                         // boxes and bars
+    1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14, 15, 16, 17, 18,  // thresholds
     69, 24, 45, 91, 92, 93, 90};  // inversion, keyboard, parallel port, serial, DMX, centre
 
 struct WebFrame {

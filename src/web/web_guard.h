@@ -15,8 +15,8 @@ namespace lumiglow {
 
 struct RequestFacts {
   std::string_view method;
-  std::string_view query;   // after '?', without it
-  const char* host = nullptr;    // the headers, null when absent
+  std::string_view query;      // after '?', without it
+  const char* host = nullptr;  // the headers, null when absent
   const char* origin = nullptr;
   const char* cookie = nullptr;
   long long content_length = -1;  // -1: none given

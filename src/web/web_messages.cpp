@@ -81,7 +81,8 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
   }
-  for (int c = 1; c <= 18; ++c) setup.bands[c - 1] = Utf8FromCp1251(controls.Tooltip(ctl::ThresholdBar(c)));
+  for (int c = 1; c <= 18; ++c)
+    setup.bands[c - 1] = Utf8FromCp1251(controls.Tooltip(ctl::ThresholdBar(c)));
   for (int c = 0; c <= 18; ++c) setup.colours[c] = Rgb(engine.Colours().ChannelColours[c]);
   setup.source = source;
   setup.usb = Utf8FromCp1251(controls.Text(ctl::kUsbStatusLabel));
@@ -143,7 +144,8 @@ std::optional<WebCommand> ParseWebCommand(std::string_view text) {
   if (std::find(kWebControls.begin(), kWebControls.end(), *number) == kWebControls.end())
     return std::nullopt;
   // The serial port and DMX boxes are shown, not steered: they reopen devices.
-  if (*number == ctl::kComPortBox || *number == ctl::kDmxUniverseBox || *number == ctl::kDmxStartBox)
+  if (*number == ctl::kComPortBox || *number == ctl::kDmxUniverseBox ||
+      *number == ctl::kDmxStartBox)
     return std::nullopt;
   return WebCommand{*number, *value};
 }

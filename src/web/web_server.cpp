@@ -23,13 +23,14 @@ const char* const kSecurityHeaders =
 
 int Refuse(mg_connection* conn, int status) {
   const char* text = mg_get_response_code_text(conn, status);
-  mg_printf(conn,
-            "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %zu\r\n%s\r\n%s",
+  mg_printf(conn, "HTTP/1.1 %d %s\r\nContent-Type: text/plain\r\nContent-Length: %zu\r\n%s\r\n%s",
             status, text, std::strlen(text), kSecurityHeaders, text);
   return status;
 }
 
-int LogNothing(const mg_connection*, const char*) { return 1; }
+int LogNothing(const mg_connection*, const char*) {
+  return 1;
+}
 
 }  // namespace
 
@@ -39,13 +40,20 @@ bool WebServer::Start(const GuardSettings& guard, std::string& error) {
   mg_init_library(0);
   const std::string ports = guard.address.Listening();
   // No document root: nothing but the built-in page is ever served.
-  const char* options[] = {"listening_ports", ports.c_str(),
-                           "num_threads", "32",
-                           "request_timeout_ms", "5000",
-                           "max_request_size", "16384",
-                           "enable_keep_alive", "no",
-                           "websocket_timeout_ms", "10000",
-                           "enable_websocket_ping_pong", "yes",
+  const char* options[] = {"listening_ports",
+                           ports.c_str(),
+                           "num_threads",
+                           "32",
+                           "request_timeout_ms",
+                           "5000",
+                           "max_request_size",
+                           "16384",
+                           "enable_keep_alive",
+                           "no",
+                           "websocket_timeout_ms",
+                           "10000",
+                           "enable_websocket_ping_pong",
+                           "yes",
                            nullptr};
   mg_callbacks callbacks{};
   callbacks.log_message = LogNothing;
@@ -142,8 +150,8 @@ int WebServer::OnRequest(mg_connection* conn, void* self_pointer) {
   // this remote's address gets.
   std::string cookie;
   if (!self->guard_.token.empty())
-    cookie = "Set-Cookie: " + TokenCookieName(self->guard_.address.port) + "=" + self->guard_.token +
-             "; HttpOnly; SameSite=Strict; Path=/\r\n";
+    cookie = "Set-Cookie: " + TokenCookieName(self->guard_.address.port) + "=" +
+             self->guard_.token + "; HttpOnly; SameSite=Strict; Path=/\r\n";
   mg_printf(conn, "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %zu\r\n%s%s\r\n",
             file->type, file->body.size(), kSecurityHeaders, cookie.c_str());
   mg_write(conn, file->body.data(), file->body.size());
@@ -172,7 +180,8 @@ void WebServer::OnSocketReady(mg_connection* conn, void* self_pointer) {
   if (self->setup_.empty() || Send(conn, self->setup_)) self->viewers_.insert(conn);
 }
 
-int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length, void* self_pointer) {
+int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length,
+                            void* self_pointer) {
   auto* self = static_cast<WebServer*>(self_pointer);
   const int opcode = bits & 0x0f;
   if (opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG) return 1;
@@ -229,7 +238,8 @@ void WebServer::SenderLoop() {
       // nothing more, so the others are not held up by its time-outs; its
       // socket ends with civetweb's own time-out.
       for (auto it = viewers_.begin(); it != viewers_.end();) {
-        const bool taken = (!new_setup || Send(*it, setup_)) && (!new_frame || Send(*it, frame_json));
+        const bool taken =
+            (!new_setup || Send(*it, setup_)) && (!new_frame || Send(*it, frame_json));
         it = taken ? std::next(it) : viewers_.erase(it);
       }
     }

@@ -68,7 +68,7 @@ class WebServer {
   FrameMailbox frames_;
   std::atomic<uint64_t> refused_{0};
 
-  mutable std::mutex mutex_;  // the fields below
+  mutable std::mutex mutex_;                 // the fields below
   std::set<const mg_connection*> admitted_;  // from the handshake to the close
   std::set<mg_connection*> viewers_;         // ready, and taking what is sent
   std::string setup_;

@@ -24,7 +24,7 @@ bool LooksLikeToken(const std::string& text) {
 std::string ReadKeptToken(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return {};
-  struct stat info{};
+  struct stat info {};
   std::string text;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid() &&
       (info.st_mode & 077) == 0) {
@@ -68,8 +68,8 @@ std::string LoadOrMakeWebToken(const std::string& folder, std::string& error) {
     return {};
   }
   const std::string line = token + "\n";
-  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-                       fsync(fd) == 0;
+  const bool written =
+      write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && fsync(fd) == 0;
   close(fd);
   // The rename replaces a link or someone else's file by name, never writes through it.
   if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {

@@ -151,14 +151,15 @@ class ShowPlotProgramTest : public ::testing::Test {
     ASSERT_NE(file, nullptr);
     std::vector<short> data(2 * 22050, 0);
     for (std::size_t i = 22050; i < data.size(); ++i)
-      data[i] = static_cast<short>(0.8 * 32767 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 22050));
+      data[i] =
+          static_cast<short>(0.8 * 32767 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 22050));
     sf_writef_short(file, data.data(), static_cast<sf_count_t>(data.size()));
     sf_close(file);
   }
 
   int Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" LUMIGLOW_BINARY "' " +
-                                arguments + " >/dev/null 2>stderr.txt";
+    const std::string command = "cd '" + dir_.string() + "' && '" LUMIGLOW_BINARY "' " + arguments +
+                                " >/dev/null 2>stderr.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -175,10 +176,11 @@ TEST_F(ShowPlotProgramTest, ThePictureShowsTheTracesLitCellsAndTheSilence) {
                 "--thresholds 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1 --trace t.csv --plot show.png"),
             0);
   std::ifstream png_in(dir_ / "show.png", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(png_in)), std::istreambuf_iterator<char>());
+  const std::string bytes((std::istreambuf_iterator<char>(png_in)),
+                          std::istreambuf_iterator<char>());
   const DecodedPicture picture = DecodePng(bytes);
   ASSERT_FALSE(picture.Empty());
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat((dir_ / "show.png").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 

@@ -78,7 +78,8 @@ bool LiveProgram::Alive() const {
   int status = 0;
   const pid_t done = ::waitpid(pid_, &status, WNOHANG);
   if (done == pid_) {
-    const_cast<LiveProgram*>(this)->exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const_cast<LiveProgram*>(this)->exit_code_ =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const_cast<LiveProgram*>(this)->pid_ = -1;
     return false;
   }

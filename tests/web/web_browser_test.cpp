@@ -56,7 +56,9 @@ std::string Key(const fs::path& file, const std::string& key) {
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + " =", 0) == 0) return line.substr(key.size() + 2 + (line.size() > key.size() + 2 && line[key.size() + 2] == ' '));
+    if (line.rfind(key + " =", 0) == 0)
+      return line.substr(key.size() + 2 +
+                         (line.size() > key.size() + 2 && line[key.size() + 2] == ' '));
   }
   return "<none>";
 }
@@ -71,7 +73,8 @@ std::string Field(const std::string& json, const std::string& name) {
 }
 
 TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+  if (!fs::exists("/usr/bin/chromium"))
+    GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
   int status = 0;
   RunCommand("node --version", status);
   if (status != 0) GTEST_SKIP() << "node is not installed (apt-get install nodejs)";
@@ -79,12 +82,13 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   if (!fs::exists(node_dir / "node_modules" / "playwright-core" / "package.json")) {
     fs::create_directories(node_dir);
     const std::string log = RunCommand("npm install --prefix '" + node_dir.string() +
-                                    "' playwright-core --no-audit --no-fund --no-save 2>&1",
-                                status);
+                                           "' playwright-core --no-audit --no-fund --no-save 2>&1",
+                                       status);
     if (status != 0) GTEST_SKIP() << "playwright-core could not be installed with npm:\n" << log;
   }
 
-  const fs::path dir = fs::temp_directory_path() / ("lumiglow-browser-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumiglow-browser-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   WriteBursts(dir / "bursts.wav");
@@ -101,10 +105,10 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
 
   fs::create_directories(LUMIGLOW_ARTIFACT_DIR);
   const std::string output =
-      RunCommand("node '" LUMIGLOW_SOURCE_DIR "/tests/web/browser/remote_check.cjs' '" + url + "' '" +
-              LUMIGLOW_ARTIFACT_DIR + "' '" + node_dir.string() + "' '" + (dir / "chromium-profile").string() +
-              "' 2>&1",
-          status);
+      RunCommand("node '" LUMIGLOW_SOURCE_DIR "/tests/web/browser/remote_check.cjs' '" + url +
+                     "' '" + LUMIGLOW_ARTIFACT_DIR + "' '" + node_dir.string() + "' '" +
+                     (dir / "chromium-profile").string() + "' 2>&1",
+                 status);
   const std::size_t at = output.find("RESULT ");
   ASSERT_NE(at, std::string::npos) << output;
   const std::string result = output.substr(at + 7);

@@ -117,7 +117,8 @@ int StatusOf(const std::string& response) {
 std::string Upgrade(const std::string& path, const std::string& host, const std::string& extra) {
   return Request(path, host,
                  "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" + extra);
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
+                     extra);
 }
 
 std::string Frame(int opcode, const std::string& payload, bool masked, bool final) {
@@ -132,7 +133,8 @@ std::string Frame(int opcode, const std::string& payload, bool masked, bool fina
     out += static_cast<char>(payload.size() & 0xff);
   } else {
     out += static_cast<char>(mask_bit | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((payload.size() >> shift) & 0xff);
+    for (int shift = 56; shift >= 0; shift -= 8)
+      out += static_cast<char>((payload.size() >> shift) & 0xff);
   }
   const char key[4] = {0x11, 0x22, 0x33, 0x44};
   if (masked) out.append(key, 4);

@@ -34,11 +34,13 @@ class Connection {
 };
 
 // "GET PATH HTTP/1.1" with these extra header lines (each ending in \r\n).
-std::string Request(const std::string& path, const std::string& host, const std::string& extra = "");
+std::string Request(const std::string& path, const std::string& host,
+                    const std::string& extra = "");
 // The status of a response, 0 when there is none.
 int StatusOf(const std::string& response);
 // The upgrade request for /ws.
-std::string Upgrade(const std::string& path, const std::string& host, const std::string& extra = "");
+std::string Upgrade(const std::string& path, const std::string& host,
+                    const std::string& extra = "");
 // A client frame: masked as clients must, unless `masked` is false.
 std::string Frame(int opcode, const std::string& payload, bool masked = true, bool final = true);
 

@@ -9,14 +9,14 @@ namespace {
 TEST(WebCommandLineTest, WebAndPlotTakeTheirValuesWhereTheyMeanSomething) {
   struct Case {
     std::vector<std::string> args;
-    const char* web;   // null: an error
+    const char* web;  // null: an error
     const char* plot;
   };
   const Case cases[] = {
       {{"--web", "8080"}, "8080", ""},
       {{"--headless", "--web", "0.0.0.0:80"}, "0.0.0.0:80", ""},
       {{"--headless", "--offline", "--plot", "a.png"}, "", "a.png"},
-      {{"--headless", "--plot", "a.png"}, nullptr, nullptr},         // a live run never ends
+      {{"--headless", "--plot", "a.png"}, nullptr, nullptr},           // a live run never ends
       {{"--headless", "--offline", "--web", "80"}, nullptr, nullptr},  // nothing to watch
       {{"--web"}, nullptr, nullptr},
       {{"--headless", "--offline", "--plot"}, nullptr, nullptr},

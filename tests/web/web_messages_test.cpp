@@ -1,5 +1,7 @@
 // What travels over the socket: the commands taken and refused, the frame,
 // the texts, and the token file.
+#include "web/web_messages.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <fstream>
 
 #include "settings/pref_file.h"
-#include "web/web_messages.h"
 #include "web/web_texts.h"
 #include "web/web_token.h"
 
@@ -24,13 +25,13 @@ TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
     int value;
   };
   const Case cases[] = {
-      {"set 19 2", 19, 2},     {"set 1 35", 1, 35},      {"set 69 1", 69, 1},
-      {"set 21 -5", 21, -5},   {"set 90 1", 90, 1},      {"set 68 3", 68, 3},
-      {"set 91 0", 0, 0},      {"set 92 1", 0, 0},       {"set 93 1", 0, 0},  // devices: shown only
-      {"set 20 1", 0, 0},      {"set 64 1", 0, 0},       {"set 303 1", 0, 0},  // not steered
-      {"set 19", 0, 0},        {"set 19 2 3", 0, 0},     {"set  19 2", 0, 0},
-      {"SET 19 2", 0, 0},      {"set 19 x", 0, 0},       {"set 19 99999999", 0, 0},
-      {"", 0, 0},              {"set 19 2\n", 0, 0},     {"set 1e1 2", 0, 0},
+      {"set 19 2", 19, 2}, {"set 1 35", 1, 35},       {"set 69 1", 69, 1}, {"set 21 -5", 21, -5},
+      {"set 90 1", 90, 1}, {"set 68 3", 68, 3},       {"set 91 0", 0, 0},  {"set 92 1", 0, 0},
+      {"set 93 1", 0, 0},                                                   // devices: shown only
+      {"set 20 1", 0, 0},  {"set 64 1", 0, 0},        {"set 303 1", 0, 0},  // not steered
+      {"set 19", 0, 0},    {"set 19 2 3", 0, 0},      {"set  19 2", 0, 0}, {"SET 19 2", 0, 0},
+      {"set 19 x", 0, 0},  {"set 19 99999999", 0, 0}, {"", 0, 0},          {"set 19 2\n", 0, 0},
+      {"set 1e1 2", 0, 0},
   };
   for (const Case& c : cases) {
     const auto command = ParseWebCommand(c.text);
@@ -86,7 +87,8 @@ class WebFolderTest : public ::testing::Test {
 };
 
 TEST_F(WebFolderTest, ShippedEnglishAndAFileWithoutTheKeysGiveEveryText) {
-  const WebTexts english = ReadWebTexts((fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "English.lng").string());
+  const WebTexts english =
+      ReadWebTexts((fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "English.lng").string());
   EXPECT_EQ(english[0], "Lumiglow remote");
   EXPECT_EQ(english[1], "Mode");
   EXPECT_EQ(english[29], "Devices");
@@ -100,7 +102,7 @@ TEST_F(WebFolderTest, TheTokenIsMadeOnceAndKeptForTheUserAlone) {
   std::string error;
   const std::string token = LoadOrMakeWebToken(dir_.string(), error);
   ASSERT_EQ(token.size(), 32u) << error;
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::lstat((dir_ / kWebTokenFile).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(LoadOrMakeWebToken(dir_.string(), error), token);

@@ -39,8 +39,9 @@ int StateInFrame(const std::string& frame, int place) {
 class WebSecurityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lumiglow-websec-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("lumiglow-websec-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     port_ = FreePort();
     host_ = "127.0.0.1:" + std::to_string(port_);
@@ -52,7 +53,8 @@ class WebSecurityTest : public ::testing::Test {
 
   // `bind` empty: as setting.dat's WEB key says; "none": no remote at all.
   void Start(const std::string& bind) {
-    std::vector<std::string> args{"--headless", "--input", "demo", "--data-dir", ".", "--trace", "trace.csv"};
+    std::vector<std::string> args{"--headless", "--input", "demo",     "--data-dir",
+                                  ".",          "--trace", "trace.csv"};
     if (!bind.empty() && bind != "none") {
       args.push_back("--web");
       args.push_back(bind);
@@ -98,11 +100,14 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
        Request("/?token=" + token.substr(0, 31) + (token[31] == '0' ? "1" : "0"), host_), 401},
       {"the token", Request(with, host_), 200},
       {"the token as the page's cookie",
-       Request("/remote.js", host_, "Cookie: lumiglow_" + std::to_string(port_) + "=" + token + "\r\n"), 200},
+       Request("/remote.js", host_,
+               "Cookie: lumiglow_" + std::to_string(port_) + "=" + token + "\r\n"),
+       200},
       {"other origin", Request(with, host_, "Origin: http://evil.example\r\n"), 403},
       {"wrong Host port", Request(with, "127.0.0.1:1"), 421},
       {"no Host", "GET " + with + " HTTP/1.1\r\n\r\n", 421},
-      {"two Hosts", Request(with, host_, "Host: evil.example:" + std::to_string(port_) + "\r\n"), 421},
+      {"two Hosts", Request(with, host_, "Host: evil.example:" + std::to_string(port_) + "\r\n"),
+       421},
       {"a file outside the page", Request("/../../etc/passwd?token=" + token, host_), 404},
       {"1 MB header", Request(with, host_, "X-Fill: " + std::string(1 << 20, 'a') + "\r\n"), 0},
       {"1 MB body",
@@ -112,7 +117,8 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
       {"garbage", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n", 0},
       {"bad request line", "GET\r\n\r\n", 0},
       {"websocket without the token", Upgrade("/ws", host_), 0},
-      {"websocket from another origin", Upgrade("/ws?token=" + token, host_, "Origin: http://evil.example\r\n"), 0},
+      {"websocket from another origin",
+       Upgrade("/ws?token=" + token, host_, "Origin: http://evil.example\r\n"), 0},
   };
   for (const HttpCase& c : cases) {
     const int status = Status(c.bytes);
@@ -140,7 +146,8 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
       {"control the page does not steer", Frame(1, "set 20 0"), true},
       {"1 MB text", Frame(1, std::string(1 << 20, 'x')), true},
       {"fragmented", Frame(1, "set 19", true, false) + Frame(0, " 1"), true},
-      {"length beyond reason", std::string("\x81\xff\x7f\xff\xff\xff\xff\xff\xff\xff", 10) + "abcd", true},
+      {"length beyond reason", std::string("\x81\xff\x7f\xff\xff\xff\xff\xff\xff\xff", 10) + "abcd",
+       true},
   };
   for (const FrameCase& f : frames) {
     Connection c(port_);
@@ -189,8 +196,9 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
   // trace's own times give or take that.
   const long quiet_gap = LargestGap(times, quiet_from, attack_from - 100);
   const long attack_gap = LargestGap(times, attack_from, attack_to);
-  std::printf("largest gap between worker cycles: %ld ms quiet (2 s), %ld ms under the traffic (%.1f s)\n",
-              quiet_gap, attack_gap, (attack_to - attack_from) / 1000.0);
+  std::printf(
+      "largest gap between worker cycles: %ld ms quiet (2 s), %ld ms under the traffic (%.1f s)\n",
+      quiet_gap, attack_gap, (attack_to - attack_from) / 1000.0);
   // The worker never waits on the web side: a stall would show as a gap of
   // seconds (the refusals above hold sockets open for seconds).
   EXPECT_GT(attack_gap, 0);
@@ -219,7 +227,8 @@ TEST_F(WebSecurityTest, WithoutTheOptionNothingListensAndNoTokenIsMade) {
   std::this_thread::sleep_for(1500ms);
   const std::set<std::string> listening = ListeningInodes();
   int sockets = 0;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(program_->Pid()) + "/fd")) {
+  for (const auto& fd :
+       fs::directory_iterator("/proc/" + std::to_string(program_->Pid()) + "/fd")) {
     std::error_code error;
     const std::string target = fs::read_symlink(fd.path(), error).string();
     if (target.rfind("socket:[", 0) != 0) continue;
@@ -233,7 +242,8 @@ TEST_F(WebSecurityTest, WithoutTheOptionNothingListensAndNoTokenIsMade) {
 
 TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
   fs::create_directories(dir_);
-  std::ofstream(dir_ / "setting.dat", std::ios::binary) << "Invert = 0\r\nWEB = " << port_ << "\r\n";
+  std::ofstream(dir_ / "setting.dat", std::ios::binary)
+      << "Invert = 0\r\nWEB = " << port_ << "\r\n";
   Start("");
   EXPECT_EQ(url_, "http://" + host_ + "/");
   EXPECT_FALSE(fs::exists(dir_ / "web_token"));
@@ -244,7 +254,8 @@ TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
   EXPECT_EQ(program_->Stop(), 0);
   // Saving on close keeps the key.
   std::ifstream settings(dir_ / "setting.dat");
-  const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  const std::string text((std::istreambuf_iterator<char>(settings)),
+                         std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("WEB = " + std::to_string(port_) + "\r\n"), std::string::npos) << text;
 }
 
@@ -256,7 +267,8 @@ TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   EXPECT_NE(setup.find("\"t\":\"s\""), std::string::npos) << setup;
   EXPECT_NE(setup.find("\"src\":\"demo\""), std::string::npos) << setup;
   std::string frame;
-  for (int i = 0; i < 5 && frame.find("\"t\":\"f\"") == std::string::npos; ++i) frame = c.ReadFrame();
+  for (int i = 0; i < 5 && frame.find("\"t\":\"f\"") == std::string::npos; ++i)
+    frame = c.ReadFrame();
   ASSERT_NE(frame.find("\"t\":\"f\""), std::string::npos) << frame;
   // Frames come at the worker's pace: about 20 in a second.
   int frames = 0;
@@ -270,7 +282,8 @@ TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   // The level bar, as the window's own: the frames echo its new position.
   ASSERT_TRUE(c.Send(Frame(1, "set 21 37")));
   bool seen = false;
-  for (int i = 0; i < 40 && !seen; ++i) seen = StateInFrame(c.ReadFrame(), 3) == 37;  // 21 is fourth
+  for (int i = 0; i < 40 && !seen; ++i)
+    seen = StateInFrame(c.ReadFrame(), 3) == 37;  // 21 is fourth
   EXPECT_TRUE(seen);
   EXPECT_EQ(program_->Stop(), 0) << program_->Errors();
 }

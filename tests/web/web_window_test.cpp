@@ -29,8 +29,10 @@ std::string Key(const fs::path& file, const std::string& key) {
 
 TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
-  const fs::path dir = fs::temp_directory_path() / ("lumiglow-webwin-" + std::to_string(::getpid()));
+  if (display == nullptr || *display == '\0')
+    GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumiglow-webwin-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "runtime");
   fs::permissions(dir / "runtime", fs::perms::owner_all);

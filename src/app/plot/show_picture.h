@@ -12,9 +12,9 @@ namespace lumiglow {
 
 // What one worker cycle left behind.
 struct PlotCycle {
-  std::array<uint8_t, 18> lit{};    // channel c + 1 lit
-  std::array<float, 18> bands{};    // band values after scaling
-  bool silent = false;              // below the silence gate
+  std::array<uint8_t, 18> lit{};  // channel c + 1 lit
+  std::array<float, 18> bands{};  // band values after scaling
+  bool silent = false;            // below the silence gate
 };
 
 struct RgbPicture {
@@ -27,12 +27,12 @@ struct RgbPicture {
 // Where things are, so that a reader of the picture (and the tests) can find
 // each cycle's cells.
 struct PlotLayout {
-  static constexpr int kLeft = 20;          // room for the channel numbers
+  static constexpr int kLeft = 20;  // room for the channel numbers
   static constexpr int kRight = 24;
-  static constexpr int kSilenceTop = 6;     // the silence strip
+  static constexpr int kSilenceTop = 6;  // the silence strip
   static constexpr int kSilenceHeight = 6;
   static constexpr int kChannelsTop = 16;
-  static constexpr int kChannelRow = 8;     // 7 pixels of cell and a 1-pixel gap
+  static constexpr int kChannelRow = 8;  // 7 pixels of cell and a 1-pixel gap
   static constexpr int kBandsTop = kChannelsTop + 18 * kChannelRow + 6;
   static constexpr int kBandRow = 6;
   static constexpr int kAxisTop = kBandsTop + 18 * kBandRow + 3;

@@ -7,8 +7,7 @@
 namespace lumiglow {
 
 WindowWebRemote::WindowWebRemote(AppShell& shell, std::string source)
-    : shell_(shell),
-      remote_(shell.LightEngine(), std::move(source), [this](int number) {
+    : shell_(shell), remote_(shell.LightEngine(), std::move(source), [this](int number) {
         const bool box = shell_.Ui().Kind(number) == ControlKind::kComboBox;
         shell_.OnControlEvent(ControlEvent{number, box});
       }) {}
