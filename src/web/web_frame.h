@@ -9,15 +9,20 @@
 #include <cstdint>
 #include <mutex>
 
+#include "controls/control_ids.h"
+
 namespace lumiglow {
 
 class Engine;
 
 // The controls the page shows and steers, in the order their states travel.
 inline constexpr std::array<int, 33> kWebControls{
-    19, 25, 68, 21, 23, 66, 67, 83,                                         // boxes and bars
-    1,  2,  3,  4,  5,  6,  7,  8,  9, 10, 11, 12, 13, 14, 15, 16, 17, 18,  // thresholds
-    69, 24, 45, 91, 92, 93, 90};  // inversion, keyboard, parallel port, serial, DMX, centre
+    ctl::kModeBox, ctl::kEffectBox, ctl::kPresetBox, ctl::kLevelBar, ctl::kAgcBar, ctl::kBrightBar,
+    ctl::kStepBar, ctl::kSpeedBar,
+    // the 18 threshold bars
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, ctl::kInvertButton,
+    ctl::kKeyboardButton, ctl::kLptButton, ctl::kComPortBox, ctl::kDmxUniverseBox,
+    ctl::kDmxStartBox, ctl::kCentreButton};
 
 struct WebFrame {
   std::array<uint8_t, 18> lit{};
