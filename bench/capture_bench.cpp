@@ -4,7 +4,6 @@
 // sets one up); the figures are printed, never judged.
 //
 //   lumiglow_capture_bench [--sink NAME] [--onsets N] [--seconds S]
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include "platform/audio/pulse_source.h"
 #include "platform/audio/spectrum_analyser.h"
 #include "pulse_player.h"
+#include "quiet_child.h"
 
 namespace lumiglow::bench {
 namespace {
@@ -271,21 +271,6 @@ double MemoryMb(pid_t pid, const std::string& key) {
   return -1.0;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv) {
-  std::vector<char*> args;  // made before fork: the child only calls what is safe there
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 bool Alive(pid_t pid) {
   return waitpid(pid, nullptr, WNOHANG) == 0;
 }
@@ -320,7 +305,7 @@ void MeasureCpu(const std::string& sink, int seconds) {
   }
   const std::string monitor = sink + ".monitor";
   const pid_t lumiglow =
-      Spawn({LUMIGLOW_BINARY, "--headless", "--input", "pulse:" + monitor, "--mode", "1"});
+      bench::SpawnQuiet({LUMIGLOW_BINARY, "--headless", "--input", "pulse:" + monitor, "--mode", "1"});
 
   pid_t cava = -1;
   const std::string cava_config = "/tmp/lumiglow-bench-cava-" + std::to_string(getpid());
@@ -331,7 +316,7 @@ void MeasureCpu(const std::string& sink, int seconds) {
            << "[input]\nmethod = pulse\nsource = " << monitor << "\n"
            << "[output]\nmethod = raw\nraw_target = /dev/null\ndata_format = ascii\n";
     config.close();
-    cava = Spawn({"cava", "-p", cava_config});
+    cava = bench::SpawnQuiet({"cava", "-p", cava_config});
   }
 
   std::this_thread::sleep_for(3s);  // start-up is not part of the steady figure

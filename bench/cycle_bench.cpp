@@ -1,6 +1,8 @@
 // Prints, from one run, the time of a bare FFTW 4096-point real transform and of
 // one whole engine cycle's work (fetch, analysis, scaling, a light mode), and
 // their ratio. The goal is a cycle costing at most twice the bare transform.
+// Then the real program renders a long sound file offline: its peak memory and
+// cycles per second beside the engine's own; and the program's own start-up times.
 #include <fftw3.h>
 
 #include <algorithm>
@@ -10,9 +12,11 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "long_render.h"
 #include "engine/engine.h"
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
+#include "startup_bench.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ double NanosPerCall(F&& call, int calls_per_round, int rounds = 15) {
 int main() {
   using namespace lumiglow;
   constexpr int kCalls = 2000;
+  // First, while this process is small (see MeasureLongRender).
+  const bench::LongRender render = bench::MeasureLongRender();
 
   float* in = fftwf_alloc_real(4096);
   fftwf_complex* out = fftwf_alloc_complex(2049);
@@ -65,5 +71,7 @@ int main() {
   fftwf_destroy_plan(plan);
   fftwf_free(in);
   fftwf_free(out);
+  bench::PrintLongRender(render, cycle_ns);
+  PrintStartupTimes(LUMIGLOW_BINARY);
   return 0;
 }

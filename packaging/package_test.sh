@@ -22,29 +22,35 @@ dpkg -x "$deb" "$work/root"
 program="$work/root/usr/bin/lumiglow"
 for f in usr/share/lumiglow/effect.sdu usr/share/lumiglow/English.lng \
   usr/share/applications/lumiglow.desktop usr/share/man/man1/lumiglow.1.gz \
-  usr/lib/udev/rules.d/70-lumiglow.rules usr/share/icons/hicolor/64x64/apps/lumiglow.png; do
+  usr/lib/udev/rules.d/70-lumiglow.rules usr/share/icons/hicolor/64x64/apps/lumiglow.png \
+  usr/lib/systemd/user/lumiglow-headless.service; do
   [ -f "$work/root/$f" ] || { echo "missing from the package: $f"; exit 1; }
 done
-grep -q '^Exec=lumiglow --user-data-dir$' "$work/root/usr/share/applications/lumiglow.desktop"
+grep -q '^Exec=lumiglow$' "$work/root/usr/share/applications/lumiglow.desktop"
+[ "$("$program" --version)" = "lumiglow $(dpkg-deb -f "$deb" Version)" ]
 
-# The installed program, started as the menu entry starts it, from an empty home.
+# The installed program, started as the menu entry starts it, from an empty
+# home: a short live run makes and fills the user's folder.
 mkdir -p "$work/home"
-(cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$program" --user-data-dir --headless \
-  --input demo --offline --cycles 40 --trace "$work/installed.csv" >/dev/null)
+(cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$program" --headless --input demo \
+  --cycles 5 >/dev/null 2>&1)
 data="$work/home/.local/share/lumiglow"
 for f in effect.sdu English.lng English_spravka.rtf _spravka.rtf; do
   cmp "$work/root/usr/share/lumiglow/$f" "$data/$f"
 done
+[ -f "$data/Music.patt" ] || { echo "no first preset"; exit 1; }
+
+# A render there writes nothing but its trace.
+(cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" "$program" --headless --offline \
+  --cycles 40 --trace "$work/installed.csv" >/dev/null 2>&1)
 [ "$(wc -l <"$work/installed.csv")" -eq 41 ] || { echo "expected 40 trace rows"; exit 1; }
 
 # A user's edited file stays; the program in the build tree renders the same trace.
 echo "edited" >"$data/English.lng"
-(cd "$work" && "$program" --headless --input demo --offline --cycles 40 --data-dir "$data" \
-  >/dev/null)
+(cd "$work" && "$program" --headless --input demo --cycles 2 --data-dir "$data" >/dev/null 2>&1)
 [ "$(cat "$data/English.lng")" = edited ]
-mkdir -p "$work/plain"
-(cd "$work" && "$build/src/lumiglow" --headless --input demo --offline --cycles 40 \
-  --data-dir "$work/plain" --trace "$work/built.csv" >/dev/null 2>&1)
+(cd "$work" && "$build/src/lumiglow" --headless --offline --cycles 40 --data-dir "$data" \
+  --trace "$work/built.csv" >/dev/null 2>&1)
 cut -d, -f1,3- "$work/installed.csv" >"$work/a"
 cut -d, -f1,3- "$work/built.csv" >"$work/b"
 cmp "$work/a" "$work/b"

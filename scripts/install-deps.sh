@@ -9,9 +9,11 @@ packages=(
   libfftw3-dev libsndfile1-dev libsamplerate0-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxtst-dev xvfb
+  libx11-dev libxtst-dev libxi-dev xvfb xdotool libsystemd-dev dbus-daemon
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
-  qt6-base-dev libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
+  openbox trayer wmctrl
+  qemu-system-x86 busybox-static cpio
   libcivetweb-dev chromium chromium-driver nodejs
 )
 

@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Every build folder has the tests and benchmarks, whatever it was configured
+# with before (scripts/run.sh builds only the program in build/).
+suite=(-DLUMIGLOW_BUILD_TESTS=ON -DLUMIGLOW_BUILD_BENCH=ON)
+# No test may write into the source tree: what git sees must not change.
+tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 # The capture tests play into a null sink of a real Pulse server.
 scripts/start-pulse.sh
 
@@ -31,24 +36,29 @@ fi
 export QT_QPA_PLATFORM=xcb
 
 echo "== build and test"
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/build.sh build "${suite[@]}"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 # Line tables are enough for the sanitizers' reports and build much faster than full debug info.
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DLUMIGLOW_SANITIZE=address,undefined \
-  -DLUMIGLOW_BUILD_BENCH=OFF
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+  -DLUMIGLOW_SANITIZE=address,undefined "${suite[@]}"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)"
 
 echo "== ThreadSanitizer (two-thread tests)"
 scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DLUMIGLOW_SANITIZE=thread \
-  -DLUMIGLOW_BUILD_BENCH=OFF
-ctest --test-dir build-tsan --output-on-failure -R Concurrency
+  -DLUMIGLOW_SANITIZE=thread "${suite[@]}"
+ctest --test-dir build-tsan --output-on-failure --no-tests=error -R Concurrency
 
 echo "== fuzzing"
 scripts/fuzz.sh
 
 echo "== benchmark"
 build/bench/lumiglow_bench
+
+tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
+if [ "$tree_before" != "$tree_after" ]; then
+  echo "== the tests changed the source tree:"
+  diff <(echo "$tree_before") <(echo "$tree_after") || true
+  exit 1
+fi

@@ -7,35 +7,49 @@
 #include "app/headless/command_line.h"
 #include "app/headless/data_folder_seed.h"
 #include "app/headless/headless_run.h"
+#include "app/headless/input_choice.h"
+#include "app/headless/list_inputs.h"
 #include "app/window/window_run.h"
+#include "platform/program_path.h"
 #include "platform/single_instance.h"
 #include "platform/x_display.h"
 
 namespace {
 
-// --data-dir: the user's files live there, so the program works from there.
-bool EnterDataDir(std::string& dir) {
+namespace fs = std::filesystem;
+
+std::string Absolute(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(dir, error);
-  if (!error) std::filesystem::create_directories(path, error);
-  if (!error) std::filesystem::current_path(path, error);
-  if (error) {
-    std::fprintf(stderr, "lumiglow: cannot use the folder '%s': %s\n", dir.c_str(),
-                 error.message().c_str());
+  fs::path absolute = fs::absolute(path, error).lexically_normal();
+  if (error) return path;
+  // "dir/." normalises to "dir/": drop the slash, the folder is named without it.
+  if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
+  return absolute.string();
+}
+
+// A live run makes the data folder and fills what it lacks.
+bool PrepareDataFolder(const std::string& folder, const std::string& shipped) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    std::fprintf(stderr, "lumiglow: cannot use data folder '%s': %s\n", folder.c_str(),
+                 error ? error.message().c_str() : "not a folder");
     return false;
   }
-  dir = path.string();
+  for (const std::string& failure : lumiglow::SeedDataFolder(folder, shipped))
+    std::fprintf(stderr, "lumiglow: cannot copy %s\n", failure.c_str());
+  for (const std::string& failure : lumiglow::SeedFirstPreset(folder))
+    std::fprintf(stderr, "lumiglow: cannot write %s\n", failure.c_str());
   return true;
 }
 
 }  // namespace
-#include "app/headless/list_inputs.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   lumiglow::ParseResult parsed = lumiglow::ParseCommandLine(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "lumiglow: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "lumiglow: %s\n", lumiglow::UsageError(parsed.error).c_str());
     return 2;
   }
   lumiglow::HeadlessOptions& options = parsed.options;
@@ -43,36 +57,62 @@ int main(int argc, char** argv) {
     std::fputs(lumiglow::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(lumiglow::VersionText().c_str(), stdout);
+    return 0;
+  }
   if (options.list_inputs) return lumiglow::ListInputs();
-  if (options.user_data_dir && options.data_dir.empty()) {
-    options.data_dir = lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+
+  if (options.data_dir.empty()) {
+    options.data_dir =
+        lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (options.data_dir.empty()) {
-      std::fprintf(stderr, "lumiglow: --user-data-dir needs HOME or XDG_DATA_HOME\n");
+      std::fprintf(stderr, "lumiglow: %s\n",
+                   lumiglow::UsageError("neither HOME nor XDG_DATA_HOME names the user's "
+                                        "data folder; choose one with --data-dir DIR")
+                       .c_str());
       return 2;
     }
   }
-  if (!options.data_dir.empty()) {
-    // An installed program fills the user's folder with what it ships.
-    std::error_code error;
-    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    for (const std::string& failure :
-         lumiglow::SeedDataFolder(options.data_dir, lumiglow::ShippedFilesFolder(program)))
-      std::fprintf(stderr, "lumiglow: cannot copy %s\n", failure.c_str());
-  }
-  if (options.headless) return lumiglow::RunHeadless(options);
-  if (!lumiglow::XDisplayReachable()) {
-    // Only one copy runs, with or without its window.
+  options.data_dir = Absolute(options.data_dir);
+  // The window opens a sound file later, from inside the data folder.
+  std::string input_error;
+  const auto input = lumiglow::ParseInputChoice(options.input, input_error);
+  if (!options.input.empty() && input && input->kind == lumiglow::InputChoice::Kind::kFile)
+    options.input = Absolute(options.input);
+
+  const bool window = !options.headless && lumiglow::XDisplayReachable();
+  if (!options.headless) {
+    // Only one copy runs, with or without its window; a second start ends
+    // here, before it makes or touches any file.
     if (lumiglow::AcquireSingleInstance("Lumiglow") == lumiglow::InstanceGuard::kAnotherRuns)
       return 0;
-    std::fprintf(stderr, "lumiglow: no X display, running without a window (as --headless)\n");
-    return lumiglow::RunHeadless(options);
+    if (!window)
+      std::fprintf(stderr, "lumiglow: no X display, running without a window (as --headless)\n");
   }
-  // The headless run enters the folder itself, after opening the input and trace.
-  if (!options.data_dir.empty() && !EnterDataDir(options.data_dir)) return 2;
-  lumiglow::WindowOptions window;
-  window.show = options.show;
-  window.data_dir = options.data_dir;
-  window.input = options.input;
-  window.web = options.web;
-  return lumiglow::RunWindow(argc, argv, window);
+
+  const std::string shipped = lumiglow::ShippedFilesFolder(lumiglow::ProgramPath());
+  if (!options.offline) {
+    if (!PrepareDataFolder(options.data_dir, shipped)) return 2;
+  } else if (!fs::is_directory(options.data_dir) && fs::is_directory(shipped)) {
+    // A render creates nothing: without the folder it reads what a new one would get.
+    options.data_dir = shipped;
+  }
+  if (!window) return lumiglow::RunHeadless(options);
+
+  std::error_code error;
+  fs::current_path(options.data_dir, error);
+  if (error) {
+    std::fprintf(stderr, "lumiglow: cannot use data folder '%s': %s\n", options.data_dir.c_str(),
+                 error.message().c_str());
+    return 2;
+  }
+  lumiglow::WindowOptions window_options;
+  window_options.show = options.show;
+  window_options.data_dir = options.data_dir;
+  window_options.input = options.input;
+  window_options.input_given = options.input_given;
+  window_options.web = options.web;
+  window_options.single_instance_held = true;
+  return lumiglow::RunWindow(argc, argv, window_options);
 }

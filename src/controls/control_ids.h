@@ -29,6 +29,7 @@ inline constexpr int kCentreButton = 90;
 inline constexpr int kComPortBox = 91;
 inline constexpr int kDmxUniverseBox = 92;  // -1: no DMX output
 inline constexpr int kDmxStartBox = 93;
+inline constexpr int kSourceBox = 94;  // the sound the lamps listen to
 inline constexpr int kBandIndicator1 = 303;  // 303..320
 
 inline constexpr int kChannelCount = 18;

@@ -108,6 +108,9 @@ std::vector<ControlSpec> BuildTable() {
                    Ru("DMX-вселенная (пусто: без DMX)")));
   t.push_back(Spin(ctl::kDmxStartBox, "DmxStartBox", {289, 8, 46, 20}, 1, kDmxMaxStart, 1,
                    Ru("Первый DMX-канал")));
+  // The sound source, across the bottom row that the widened window adds.
+  t.push_back(Plain(ctl::kSourceBox, "SourceBox", ControlKind::kComboBox, {3, 287, 332, 20}, {},
+                    Ru("Источник звука")));
 
   // Pin panel: labels row by row (left, right), boxes column by column.
   static const char* const kPinNames[18] = {"PD0", "PD1", "PD3", "PD5", "PD6", "PD7",

@@ -24,7 +24,11 @@ std::vector<std::string_view> SplitEffectLines(std::string_view bytes) {
 }
 
 std::vector<std::string> ListEffectNames(std::string_view bytes, std::string_view language) {
-  const std::vector<std::string_view> lines = SplitEffectLines(bytes);
+  return ListEffectNames(SplitEffectLines(bytes), language);
+}
+
+std::vector<std::string> ListEffectNames(const std::vector<std::string_view>& lines,
+                                         std::string_view language) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i] != language) continue;
@@ -47,10 +51,14 @@ bool IsEffectStep(std::string_view line) {
 }
 
 EffectReading ReadEffect(std::string_view bytes, std::string_view name) {
+  return ReadEffect(SplitEffectLines(bytes), name);
+}
+
+EffectReading ReadEffect(const std::vector<std::string_view>& lines, std::string_view name) {
   EffectReading reading;
   bool in_effect = false;
   bool stored = false;
-  for (std::string_view line : SplitEffectLines(bytes)) {
+  for (std::string_view line : lines) {
     if (line == name) {
       in_effect = true;
       stored = false;

@@ -1,6 +1,7 @@
 // The effect-file grammar, over the file's bytes: the lines, the effect names
 // listed for a language, and the steps of one effect. Pure functions; the file
-// itself is read by ReadEffectFile (effect_file_io.h).
+// itself is read by ReadEffectFile and kept split by EffectFileCache
+// (effect_file_io.h).
 //
 // A line ends at CR, LF, CR LF or a NUL byte; the last line needs no ending.
 // Lines are compared byte for byte, so letter case, blanks and a byte-order mark
@@ -21,6 +22,8 @@ std::vector<std::string_view> SplitEffectLines(std::string_view bytes);
 // as a name is not itself tested against `language`; a language line that is the
 // last line of the file names nothing.
 std::vector<std::string> ListEffectNames(std::string_view bytes, std::string_view language);
+std::vector<std::string> ListEffectNames(const std::vector<std::string_view>& lines,
+                                         std::string_view language);
 
 // Step and delay lines are what the player walks through.
 bool IsEffectStep(std::string_view line);
@@ -37,5 +40,6 @@ struct EffectReading {
 // are not steps are passed over, and the first such line after a step ends
 // the run.
 EffectReading ReadEffect(std::string_view bytes, std::string_view name);
+EffectReading ReadEffect(const std::vector<std::string_view>& lines, std::string_view name);
 
 }  // namespace lumiglow

@@ -14,19 +14,19 @@ Effects::Effects(Engine& engine, CurrentFiles& files, const UiTexts& texts, User
 
 void Effects::FillEffectBox() {
   std::lock_guard lock(mutex_);
-  const std::optional<std::string> bytes = ReadEffectFile(files_.EffectFileName.Get());
-  if (!bytes) return;
+  const std::vector<std::string_view>* lines = file_.Lines(files_.EffectFileName.Get());
+  if (!lines) return;
   Controls& controls = engine_.Ui();
   controls.ClearItems(ctl::kEffectBox);
-  for (std::string& name : ListEffectNames(*bytes, files_.LanguageName.Get()))
+  for (std::string& name : ListEffectNames(*lines, files_.LanguageName.Get()))
     controls.AddItem(ctl::kEffectBox, std::move(name));
 }
 
 bool Effects::LoadEffectLocked(const std::string& name) {
   player_.Replace({});
-  const std::optional<std::string> bytes = ReadEffectFile(files_.EffectFileName.Get());
-  if (!bytes) return false;
-  EffectReading reading = ReadEffect(*bytes, name);
+  const std::vector<std::string_view>* lines = file_.Lines(files_.EffectFileName.Get());
+  if (!lines) return false;
+  EffectReading reading = ReadEffect(*lines, name);
   if (reading.speed) {
     // The bar keeps the value within its range; hold it at the ends of int first.
     const int64_t speed = std::clamp<int64_t>(*reading.speed, INT32_MIN, INT32_MAX);
@@ -123,6 +123,11 @@ std::vector<std::string> Effects::EffectSteps() const {
 int Effects::StepCounter() const {
   std::lock_guard lock(mutex_);
   return player_.StepCounter();
+}
+
+int Effects::FileReads() const {
+  std::lock_guard lock(mutex_);
+  return file_.Reads();
 }
 
 int Effects::DelayCounter() const {

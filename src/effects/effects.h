@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "controls/user_messages.h"
+#include "effects/effect_file_io.h"
 #include "effects/effect_player.h"
 #include "settings/current_files.h"
 #include "settings/effect_file_hooks.h"
@@ -64,6 +65,8 @@ class Effects : public EffectFileHooks {
   std::vector<std::string> EffectSteps() const;
   int StepCounter() const;
   int DelayCounter() const;
+  // How often the effect file was read, not taken as kept.
+  int FileReads() const;
 
  private:
   // Returns false when the file could not be read; the caller shows the message.
@@ -77,6 +80,7 @@ class Effects : public EffectFileHooks {
 
   mutable std::mutex mutex_;  // the effects lock
   EffectPlayer player_;
+  EffectFileCache file_;
 };
 
 // The file-name part of a path: the text after the last '/' or '\'.

@@ -25,12 +25,16 @@ class ThresholdFile {
   virtual void SaveThresholds() = 0;
 };
 
-// The preset hotkey's change, run on the user-interface thread: the worker has
-// stepped PresetBox and posts the rest (compare with PresetName, save, load).
+// The preset change after the preset hotkey has stepped PresetBox: compare the
+// box with PresetName, save the old preset, load the new one, thresholds, all
+// channels off, bands reset. It runs on the worker inside the hotkey step and
+// is finished when the call returns, so the mode and effect steps of the same
+// cycle act on the new preset. The implementation keeps it from interleaving
+// with a change made in PresetBox on the user-interface thread.
 class PresetChanger {
  public:
   virtual ~PresetChanger() = default;
-  virtual void PostPresetChange() = 0;
+  virtual void RunPresetChange() = 0;
 };
 
 struct EngineHooks {

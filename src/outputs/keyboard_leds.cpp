@@ -35,7 +35,7 @@ void SetKeyboardLed(KeyboardLocks& locks, char letter, int state) {
     default:
       return;
   }
-  if (locks.IsLockOn(key) != (state != 0)) locks.ToggleLock(key);
+  locks.SetLock(key, state != 0);
 }
 
 std::array<int, 3> StepGroupPeaks(SharedState& state) {
@@ -70,12 +70,14 @@ void KeyboardLeds::RecordLockStates() {
   saved_.caps_lock = locks_.IsLockOn(LockKey::kCapsLock) ? 1 : 0;
   saved_.num_lock = locks_.IsLockOn(LockKey::kNumLock) ? 1 : 0;
   saved_.scroll_lock = locks_.IsLockOn(LockKey::kScrollLock) ? 1 : 0;
+  locks_.RecordLamps();
   music_owns_locks_ = true;
 }
 
 void KeyboardLeds::RestoreLockStates() {
   std::lock_guard lock(mutex_);
   music_owns_locks_ = false;
+  if (locks_.RestoreLamps()) return;
   SetKeyboardLed(locks_, 'n', saved_.num_lock);
   SetKeyboardLed(locks_, 'c', saved_.caps_lock);
   SetKeyboardLed(locks_, 's', saved_.scroll_lock);

@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "controls/cp1251.h"
 #include "engine/shared_state.h"
 
 namespace lumiglow {
 namespace {
+
+// Never inside a device path: 0x97 is a UTF-8 continuation byte, and no
+// continuation byte follows a blank.
+constexpr std::string_view kAbsentSeparator = " \x97 ";
 
 bool IsDigit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -64,6 +69,18 @@ bool PortNameLess(const std::string& a, const std::string& b) {
   return a < b;  // equal by value ("ttyS01" and "ttyS1"): any fixed order
 }
 
+std::string AbsentPortItem(const std::string& port, const std::string& mark) {
+  return port + std::string(kAbsentSeparator) + mark;
+}
+
+std::string SerialPortOfItem(const std::string& item) {
+  return item.substr(0, item.find(kAbsentSeparator));
+}
+
+std::string BuiltInAbsentMark() {
+  return Cp1251FromUtf8("нет");
+}
+
 SerialLink::SerialLink(SerialPortAccess& ports, Controls& controls, SharedState& state, Clock clock)
     : ports_(ports), controls_(controls), state_(state), clock_(std::move(clock)) {}
 
@@ -79,11 +96,9 @@ void SerialLink::ScanSerialPorts(const std::string& rs232) {
   controls_.SetState(ctl::kComPortBox, 0);
 
   std::vector<std::string> candidates = ports_.ListPorts();
-  if (!rs232.empty() &&
-      std::find(candidates.begin(), candidates.end(), rs232) == candidates.end() &&
-      ports_.IsDevice(rs232)) {
-    candidates.push_back(rs232);
-  }
+  // A device path; "Нет" or a name from another system names no port.
+  const bool saved_port = rs232.starts_with('/');
+  if (saved_port) candidates.push_back(rs232);
   std::sort(candidates.begin(), candidates.end(), PortNameLess);
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
@@ -92,9 +107,10 @@ void SerialLink::ScanSerialPorts(const std::string& rs232) {
     if (path.empty()) continue;
     // Missing ports and ports another program holds do not open and are not listed.
     const SerialPortAccess::Port probe = ports_.OpenPort(path);
-    if (probe == 0) continue;
+    if (probe == 0 && path != rs232) continue;
     ++count;
-    controls_.AddItem(ctl::kComPortBox, path);
+    controls_.AddItem(ctl::kComPortBox,
+                      probe == 0 ? AbsentPortItem(path, BuiltInAbsentMark()) : path);
     if (path == rs232) controls_.SetState(ctl::kComPortBox, count);
     ports_.ClosePort(probe);
   }
@@ -102,7 +118,7 @@ void SerialLink::ScanSerialPorts(const std::string& rs232) {
 }
 
 void SerialLink::OpenChosenSerialPort() {
-  const std::string path = controls_.Text(ctl::kComPortBox);
+  const std::string path = SerialPortOfItem(controls_.Text(ctl::kComPortBox));
   std::lock_guard lock(port_mutex_);
   if (serial_active_ == 1) {
     ports_.ClosePort(port_);
@@ -112,10 +128,27 @@ void SerialLink::OpenChosenSerialPort() {
   lost_ = false;
   port_path_.clear();
   if (path.empty()) return;  // the empty item names no port
-  port_ = ports_.OpenPort(path);
-  if (port_ == 0) return;
   port_path_ = path;
   serial_active_ = 1;
+  port_ = ports_.OpenPort(path);
+  if (port_ != 0) return;
+  lost_ = true;
+  last_reopen_try_ = clock_();
+}
+
+bool SerialLink::ReopenLost() {
+  if (!lost_) return false;
+  const auto now = clock_();
+  if (now - last_reopen_try_ < kReopenInterval) return false;
+  last_reopen_try_ = now;
+  port_ = ports_.OpenPort(port_path_);
+  if (port_ == 0) return false;
+  lost_ = false;
+  for (int i = 1; i < controls_.ItemCount(ctl::kComPortBox); ++i) {
+    if (SerialPortOfItem(controls_.ItemText(ctl::kComPortBox, i)) == port_path_)
+      controls_.SetItemText(ctl::kComPortBox, i, port_path_);
+  }
+  return true;
 }
 
 void SerialLink::CloseOutputPort() {
@@ -136,15 +169,7 @@ void SerialLink::WriteFrame(const std::array<int32_t, 19>& channel_states) {
   const SerialFrameBytes frame =
       SerialFrame(channel_states, controls_.State(ctl::kBrightBar), controls_.State(ctl::kStepBar));
   std::lock_guard lock(port_mutex_);
-  if (port_ == 0) {
-    if (!lost_) return;
-    const auto now = clock_();
-    if (now - last_reopen_try_ < kReopenInterval) return;
-    last_reopen_try_ = now;
-    port_ = ports_.OpenPort(port_path_);
-    if (port_ == 0) return;
-    lost_ = false;
-  }
+  if (port_ == 0 && !ReopenLost()) return;
   if (ports_.WritePort(port_, frame.data(), kSerialFrameSize) == SerialWriteResult::kFailed) {
     // Closing at once frees the device node, so an adapter plugged back in
     // gets the same name again.

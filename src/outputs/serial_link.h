@@ -36,6 +36,15 @@ SerialFrameBytes SerialFrame(const Controls& controls, const SharedState& state)
 // /dev/ttyS10.
 bool PortNameLess(const std::string& a, const std::string& b);
 
+// The ComPortBox item of a saved port that is not present: the port, then the
+// mark (the language's word for absent, Windows-1251).
+std::string AbsentPortItem(const std::string& port, const std::string& mark);
+// The port a ComPortBox item names: the item itself, or the port of an absent
+// port's item.
+std::string SerialPortOfItem(const std::string& item);
+// The built-in mark.
+std::string BuiltInAbsentMark();
+
 class SerialLink {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -52,17 +61,22 @@ class SerialLink {
   // Fills ComPortBox: an empty item (no serial output), selected; then every
   // port that opens, in name order, named by its device path. The item equal
   // to `rs232` (the RS232 key) is selected; when `rs232` names a device the
-  // enumeration does not show but that opens, it is listed too. Ends with
+  // enumeration does not show but that opens, it is listed too. A saved port
+  // (a device path) that does not open is listed all the same, marked absent,
+  // and selected, so the choice is neither lost nor saved back empty. Ends with
   // OpenChosenSerialPort. Runs only when the settings file opened.
   void ScanSerialPorts(const std::string& rs232);
   // On any ComPortBox event: closes the open port, then opens the one the box
-  // names. SerialActive tells whether that succeeded.
+  // names. A port that does not open (an adapter not plugged in) is looked for
+  // again at most once a second from the frame writes, as one that vanished;
+  // SerialActive is 1 from the choice of a port on.
   void OpenChosenSerialPort();
   // The main window's closing: the port is closed, SerialActive keeps its value.
   void CloseOutputPort();
   // Step 5 of the output stage (worker): one frame while the link is active.
   // When a write fails because the port went away, the port is closed and its
-  // path tried again at most once a second until it opens.
+  // path tried again at most once a second until it opens; an item marked
+  // absent then loses its mark.
   void WriteFrame();
   // The same with the channel states given (the output delay's frame).
   void WriteFrame(const std::array<int32_t, 19>& channel_states);
@@ -70,6 +84,8 @@ class SerialLink {
   int8_t SerialActive() const { return serial_active_; }
 
  private:
+  bool ReopenLost();
+
   SerialPortAccess& ports_;
   Controls& controls_;
   SharedState& state_;

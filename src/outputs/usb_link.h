@@ -50,7 +50,10 @@ class UsbLink {
   const uint16_t product_;
 
   std::atomic<int> usb_present_{0};
-  std::atomic<int> usb_was_lost_{0};
+  // Starts as "lost": a controller first plugged in after start-up must get the
+  // brightness and step command bytes too, or it would run on its own defaults
+  // until a bar is moved.
+  std::atomic<int> usb_was_lost_{1};
 
   mutable std::mutex write_mutex_;  // UsbWriteHandle and ReportBuffer
   HidAccess::Handle UsbWriteHandle = 0;

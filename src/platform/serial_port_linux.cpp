@@ -144,12 +144,13 @@ bool LinuxSerialPortAccess::IsDevice(const std::string& path) {
 }
 
 SerialPortAccess::Port LinuxSerialPortAccess::OpenPort(const std::string& path) {
-  if (path.empty()) return 0;
+  // Only a character device is ever opened: a settings file could name anything.
+  if (path.empty() || !IsDevice(path)) return 0;
   sp_port* sp = nullptr;
   OpenSerial* port = nullptr;
   if (sp_get_port_by_name(path.c_str(), &sp) == SP_OK) {
     port = OpenWithLibserialport(sp);
-  } else if (IsDevice(path)) {
+  } else {
     port = OpenWithTermios(path);
   }
   return reinterpret_cast<Port>(port);

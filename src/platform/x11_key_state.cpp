@@ -1,6 +1,7 @@
 #include "platform/x11_key_state.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <cstddef>
@@ -18,6 +19,23 @@ const std::array<std::initializer_list<KeySym>, 5> kHotKeySymbols = {{
     {XK_F7},
     {XK_F8},
 }};
+
+// Raw presses come to the root window from every keyboard, focus or grab
+// notwithstanding (XInput 2.1 and later). Returns the extension's opcode, or -1.
+int SelectRawPresses(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return -1;
+  int major = 2, minor = 1;
+  if (XIQueryVersion(display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
+    return -1;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawKeyPress);
+  XISetMask(bits, XI_RawKeyRelease);
+  XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+  if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) != Success) return -1;
+  XSync(display, False);
+  return opcode;
+}
 
 }  // namespace
 
@@ -40,16 +58,65 @@ X11KeyState::X11KeyState(const char* display_name) : display_(display_name) {
     }
   }
   XFree(map);
-}
-
-bool X11KeyState::IsPressed(HotKey key) {
-  Display* display = display_.Get();
-  if (!display) return false;
+  xinput_opcode_ = SelectRawPresses(display);
+  // The keys already down when we start listening.
   char keys[32] = {};
   XQueryKeymap(display, keys);
-  for (uint8_t code : keycodes_[static_cast<int>(key)])
-    if (keys[code / 8] & (1 << (code % 8))) return true;
-  return false;
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    down_[code] = keys[code / 8] & (1 << (code % 8));
+}
+
+void X11KeyState::OnRawKey(unsigned keycode, bool press) {
+  if (keycode >= kKeycodes) return;
+  down_[keycode] = press;
+  if (!press) return;
+  PressedKeys now;
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    if (down_[code]) MarkKeycode(code, now);
+  if (!now[HotKey::kShift] || !now[HotKey::kAlt]) return;
+  PressedKeys pressed;
+  MarkKeycode(keycode, pressed);
+  for (HotKey key : {HotKey::kF6, HotKey::kF7, HotKey::kF8}) {
+    if (!pressed[key]) continue;
+    latched_.Set(HotKey::kShift);
+    latched_.Set(HotKey::kAlt);
+    latched_.Set(key);
+  }
+}
+
+void X11KeyState::MarkKeycode(unsigned keycode, PressedKeys& pressed) const {
+  for (size_t key = 0; key < keycodes_.size(); ++key)
+    for (uint8_t code : keycodes_[key])
+      if (code == keycode) pressed.Set(static_cast<HotKey>(key));
+}
+
+PressedKeys X11KeyState::ReadKeys() {
+  PressedKeys pressed;
+  Display* display = display_.Get();
+  if (!display) return pressed;
+  // The keys held down now, so holding repeats every cycle. The round trip also
+  // brings in every raw press the server sent before it.
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  if (!display_.Get()) return {};  // the reply never came
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    if (keys[code / 8] & (1 << (code % 8))) MarkKeycode(code, pressed);
+  // And the whole hotkey presses since the previous reading, however short.
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    XGenericEventCookie* cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != xinput_opcode_ ||
+        !XGetEventData(display, cookie))
+      continue;
+    if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease)
+      OnRawKey(static_cast<unsigned>(static_cast<const XIRawEvent*>(cookie->data)->detail),
+               cookie->evtype == XI_RawKeyPress);
+    XFreeEventData(display, cookie);
+  }
+  pressed |= latched_;
+  latched_ = PressedKeys{};
+  return display_.Get() ? pressed : PressedKeys{};
 }
 
 }  // namespace lumiglow

@@ -1,9 +1,13 @@
-// The hotkeys' view of the X keyboard: a key counts as pressed while it is down,
-// as XQueryKeymap reports it on a connection of the worker's own. A press and
-// release that both fall between two queries is not seen; at 20 queries a
-// second a person's key press is always caught.
+// The hotkeys' view of the X keyboard, on a connection of the worker's own. A
+// key counts when XQueryKeymap reports it down at the reading, or when it was
+// part of a whole Shift+Alt+F6/F7/F8 press since the previous reading: XInput2
+// raw events (whichever window has the focus) tell when F6, F7 or F8 went down
+// while Shift and Alt were held, so a tap between two cycles is not lost, while
+// an Alt+F7 and a Shift+F8 in one cycle do not add up to a hotkey. A server
+// without XInput 2.1 gives the keys that are down at the moment of reading only.
 //
-// Without a display no key is ever pressed. Threads: the worker only.
+// Without a display no key is ever pressed. Threads: the worker only (built on
+// the user-interface thread before the worker starts).
 #pragma once
 
 #include <array>
@@ -21,13 +25,24 @@ class X11KeyState : public KeyState {
   explicit X11KeyState(const char* display_name = nullptr);
 
   bool Connected() const { return display_.Get() != nullptr; }
-  bool IsPressed(HotKey key) override;
+  // False when the server lacks XInput 2.1 (taps between readings are lost).
+  bool SeesTaps() const { return xinput_opcode_ >= 0; }
+  PressedKeys ReadKeys() override;
 
  private:
+  void MarkKeycode(unsigned keycode, PressedKeys& pressed) const;
+  void OnRawKey(unsigned keycode, bool press);
+
+  static constexpr size_t kKeycodes = 256;
+
   X11Display display_;
+  int xinput_opcode_ = -1;
   // By HotKey: every key code that types one of the key's symbols (both Shift
   // keys, both Alt keys).
   std::array<std::vector<uint8_t>, 5> keycodes_;
+  // Which keys are down as the raw events so far tell it.
+  std::array<bool, kKeycodes> down_{};
+  PressedKeys latched_;  // whole hotkey presses since the previous reading
 };
 
 }  // namespace lumiglow

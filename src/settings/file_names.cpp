@@ -9,6 +9,11 @@
 
 namespace lumiglow {
 
+bool IsNameInFolder(std::string_view name) {
+  return name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::string FileSystemName(std::string_view name) {
   return Utf8FromCp1251(name);
 }
@@ -22,7 +27,7 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
     const std::string fs_name = entry->d_name;
     if (fs_name.size() < extension.size() || !fs_name.ends_with(extension)) continue;
     if (fs_name.find_first_of("\r\n") != std::string::npos) continue;
-    struct stat st{};
+    struct stat st {};
     if (stat((prefix + fs_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::string name = Cp1251FromUtf8(fs_name);
     if (FileSystemName(name) != fs_name) continue;

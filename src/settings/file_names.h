@@ -9,6 +9,11 @@
 
 namespace lumiglow {
 
+// A name that stays in the data folder: no '/', not "." or "..", no NUL.
+// Names read from files (preset, language, effect file) must be such names;
+// any other selects nothing and is never written.
+bool IsNameInFolder(std::string_view name);
+
 // The file-system name of an 8-bit name.
 std::string FileSystemName(std::string_view name);
 

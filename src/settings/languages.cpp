@@ -4,8 +4,10 @@
 
 #include "controls/cp1251.h"
 #include "engine/band_table.h"
+#include "outputs/serial_link.h"
 #include "settings/file_names.h"
 #include "settings/pref_file.h"
+#include "settings/save_report.h"
 #include "settings/saving_sequences.h"
 
 namespace lumiglow {
@@ -102,6 +104,14 @@ void ApplyControlKey(const ControlKey& k, const std::string& text, Controls& con
   }
 }
 
+void RelabelAbsentPorts(const std::string& mark, Controls& controls) {
+  for (int i = 0; i < controls.ItemCount(ctl::kComPortBox); ++i) {
+    const std::string item = controls.ItemText(ctl::kComPortBox, i);
+    const std::string port = SerialPortOfItem(item);
+    if (port != item) controls.SetItemText(ctl::kComPortBox, i, AbsentPortItem(port, mark));
+  }
+}
+
 std::string Read(const char* key, const char* utf8_built_in) {
   return ReadPrefText(key, Cp1251FromUtf8(utf8_built_in));
 }
@@ -156,7 +166,10 @@ void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& te
     const auto which = static_cast<UiText>(i);
     texts.Set(which, ReadPrefText(UiTexts::KeyOf(which), UiTexts::BuiltIn(which)));
   }
+  SetSaveReportTexts(SaveReportTextsOf(texts));
   for (const auto& k : kControlKeys) ApplyControlKey(k, Read(k.key, k.utf8), controls);
+
+  RelabelAbsentPorts(texts.Get(UiText::kAbsentPort), controls);
 
   const std::string unit = texts.Get(UiText::kFrequencyUnit);
   for (int c = 1; c <= ctl::kChannelCount; ++c)

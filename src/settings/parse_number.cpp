@@ -15,7 +15,8 @@ int DigitValue(char c, int base) {
 
 int64_t ParseNumber(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
+  // Blanks are spaces and tabs, as everywhere in the preference files.
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   int base = 10;

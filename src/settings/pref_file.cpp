@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -50,7 +51,7 @@ OpenFiles& TheOpenFiles() {
 struct CurrentFile {
   std::string path;  // absolute, so a later change of directory does not move it
   int fd = -1;
-  bool read_only = false;
+  std::optional<SaveError> write_block;  // why writes will not be stored
   bool modified = false;
   bool holds_path = false;
   PrefDocument document;
@@ -68,6 +69,8 @@ struct CurrentFile {
 };
 
 thread_local std::optional<CurrentFile> t_current;
+
+std::atomic<bool> g_keep_files_unchanged{false};
 
 std::string AbsolutePath(const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
@@ -101,10 +104,10 @@ bool OpenPrefFile(const std::string& file_name) {
   file.path = AbsolutePath(file_name);
   file.holds_path = TheOpenFiles().Acquire(file.path);
   auto opened = OpenPrefStorage(file.path);
-  if (!file.holds_path) file.read_only = true;
+  if (!file.holds_path) file.write_block = SaveError{SaveError::Kind::kInUse};
   if (!opened) return false;
   file.fd = opened->fd;
-  file.read_only = file.read_only || opened->read_only;
+  if (!file.write_block) file.write_block = opened->write_block;
   file.document = PrefDocument::Parse(opened->bytes);
   return true;
 }
@@ -112,8 +115,15 @@ bool OpenPrefFile(const std::string& file_name) {
 void ClosePrefFile() {
   if (!t_current) return;
   CurrentFile& file = *t_current;
-  if (file.modified && !file.read_only) {
-    ReplacePrefStorage(file.path, file.document.Serialize(), file.fd);
+  if (file.modified && !g_keep_files_unchanged.load()) {
+    const std::optional<SaveError> error =
+        file.write_block ? file.write_block
+                         : ReplacePrefStorage(file.path, file.document.Serialize());
+    if (error) {
+      ReportSaveFailure(file.path, *error);
+    } else {
+      ReportSaved(file.path);
+    }
   }
   t_current.reset();
 }
@@ -144,5 +154,7 @@ void WritePrefText(std::string_view key, std::string_view text) {
 void WritePrefDecimal(std::string_view key, int32_t value) {
   WritePrefText(key, std::to_string(value));
 }
+
+void KeepPrefFilesUnchanged() { g_keep_files_unchanged.store(true); }
 
 }  // namespace lumiglow

@@ -6,7 +6,8 @@
 // names); a bare name is opened in the current directory. Within the process
 // one file is open in one thread at a time: a second opener waits for the
 // first to close, and only after a long wait gets the file read-only (its
-// writes are then dropped on close, as for a write-protected file).
+// writes are then dropped on close, as for a write-protected file). A save that
+// does not happen, for whatever reason, is told in one line (save_report.h).
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,10 @@ std::string ReadPrefText(std::string_view key, std::string_view default_text);
 int32_t ReadPrefDecimal(std::string_view key, int32_t default_value);
 void WritePrefText(std::string_view key, std::string_view text);
 void WritePrefDecimal(std::string_view key, int32_t value);
+
+// For a run that must leave every file as it found it (an offline render):
+// from now on, in every thread, writes change only the copy in memory and no
+// file is written back or created.
+void KeepPrefFilesUnchanged();
 
 }  // namespace lumiglow

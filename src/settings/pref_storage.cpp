@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string_view>
+
+#include "settings/write_target.h"
 
 namespace lumiglow {
 namespace {
@@ -29,7 +29,7 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset) {
 }
 
 bool ReadAll(int fd, std::string& out) {
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
@@ -41,15 +41,6 @@ bool ReadAll(int fd, std::string& out) {
     }
     out.append(buffer, static_cast<std::size_t>(n));
   }
-}
-
-// Follows symbolic links so the named file is replaced, not the link.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st{};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return path;
-  return resolved;
 }
 
 // ".setting.dat.lumiglow-k3x9qa.tmp"
@@ -99,78 +90,137 @@ void RemoveStaleTemps(const std::string& target) {
         !name.starts_with(prefix) || !name.ends_with(kTempEnd))
       continue;
     const std::string path = folder + std::string(name);
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleSeconds)
       unlink(path.c_str());
   }
   closedir(dir);
 }
 
-bool RewriteInPlace(int fd, std::string_view bytes) {
-  if (fd < 0) return false;
-  if (!WriteAll(fd, bytes, 0)) return false;
-  if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return false;
-  return fsync(fd) == 0;
+// Room for `size` bytes, so the write that follows cannot run out of space
+// half-way. On a file system without reservations the write goes ahead; a
+// failure there is mended by writing the old content back.
+std::optional<SaveError> Reserve(int fd, off_t old_size, off_t size) {
+  if (size <= old_size) return std::nullopt;
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) return std::nullopt;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return SaveError::System(errno);
+  const int error = posix_fallocate(fd, 0, size);
+  if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return std::nullopt;
+  if (ftruncate(fd, old_size) != 0) {
+    // The zeros it may have added stay; the old content before them is whole.
+  }
+  return SaveError::System(error);
+}
+
+std::optional<SaveError> WriteInPlace(int fd, std::string_view bytes) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return SaveError::System(errno);
+  if (auto refusal = CheckOwnRegularFile(st)) return refusal;
+  std::string old;
+  if (!ReadAll(fd, old)) return SaveError::System(errno);
+  const auto old_size = static_cast<off_t>(old.size());
+  if (auto error = Reserve(fd, old_size, static_cast<off_t>(bytes.size()))) return error;
+  if (!WriteAll(fd, bytes, 0) || ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+    const int error = errno;
+    // The old content fitted before, in the blocks it still has.
+    if (WriteAll(fd, old, 0) && ftruncate(fd, old_size) == 0) fsync(fd);
+    return SaveError::System(error);
+  }
+  if (fsync(fd) != 0) return SaveError::System(errno);
+  return std::nullopt;
+}
+
+std::optional<SaveError> RewriteInPlace(const WriteTarget& target, std::string_view bytes) {
+  const int fd = open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return SaveError::System(errno);
+  const std::optional<SaveError> error = WriteInPlace(fd, bytes);
+  close(fd);
+  return error;
+}
+
+// The errors of a new file beside the old that an in-place write can get round.
+bool InPlaceMayHelp(int error) {
+  return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV;
+}
+
+std::optional<SaveError> ReplaceThroughNewFile(const WriteTarget& target, std::string_view bytes) {
+  std::string temp_path;
+  const int temp = CreateTempBeside(target.path, temp_path);
+  if (temp < 0) {
+    const int error = errno;
+    // A folder that takes no new file can still hold a writable file.
+    if (target.exists && InPlaceMayHelp(error)) return RewriteInPlace(target, bytes);
+    return SaveError::System(error);
+  }
+  bool ok = WriteAll(temp, bytes, 0);
+  if (ok && target.exists) {
+    // Owner first: changing it clears set-id bits that the mode then restores.
+    if (fchown(temp, target.st.st_uid, target.st.st_gid) != 0) {
+      // The group may be one we are not in; the new file keeps ours.
+    }
+    ok = fchmod(temp, target.st.st_mode & 07777) == 0;
+  }
+  ok = ok && fsync(temp) == 0;
+  int error = ok ? 0 : errno;
+  if (close(temp) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    unlink(temp_path.c_str());
+    return SaveError::System(error);
+  }
+  if (rename(temp_path.c_str(), target.path.c_str()) != 0) {
+    error = errno;
+    unlink(temp_path.c_str());
+    if (target.exists && InPlaceMayHelp(error)) return RewriteInPlace(target, bytes);
+    return SaveError::System(error);
+  }
+  // The folder is not flushed: should the rename be lost in a power cut, the
+  // old file is still whole.
+  RemoveStaleTemps(target.path);
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<OpenedPrefFile> OpenPrefStorage(const std::string& path) {
-  // Non-blocking, so a named pipe cannot hang the open; refused below anyway.
+  const WriteTarget target = FindWriteTarget(path);
+  // Only regular files are opened, so a pipe or a device never sees an open.
+  if (!target.exists || !S_ISREG(target.st.st_mode)) return std::nullopt;
   OpenedPrefFile file;
-  file.fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (file.fd < 0) {
-    file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    file.read_only = true;
+  file.write_block = target.refusal;
+  if (!file.write_block) {
+    file.fd = open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) file.write_block = SaveError{SaveError::Kind::kWriteProtected};
   }
+  if (file.fd < 0)
+    file.fd = open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (file.fd < 0) return std::nullopt;
-  struct stat st{};
+  struct stat st {};
   if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(file.fd, file.bytes)) {
     close(file.fd);
     return std::nullopt;
   }
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) file.read_only = true;
+  // Swapped since it was looked at: judged again as it is now.
+  if (!file.write_block && (st.st_dev != target.st.st_dev || st.st_ino != target.st.st_ino))
+    file.write_block = CheckOwnRegularFile(st);
   return file;
 }
 
-bool ReplacePrefStorage(const std::string& path, std::string_view bytes, int fd) {
-  const std::string target = ResolveTarget(path);
-  struct stat old{};
-  const bool existed = stat(target.c_str(), &old) == 0;
-  if (existed && !S_ISREG(old.st_mode)) return false;
-  if (existed && fd < 0) {
-    // It appeared after our open failed: write only what a read-write open allows.
-    const int probe = open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (probe < 0) return false;
-    close(probe);
-    if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-  }
-
-  std::string temp_path;
-  const int temp = CreateTempBeside(target, temp_path);
-  if (temp < 0) {
-    // A folder that takes no new file can still hold a writable file.
-    return (errno == EACCES || errno == EPERM) && RewriteInPlace(fd, bytes);
-  }
-  bool ok = WriteAll(temp, bytes, 0);
-  if (ok && existed) {
-    // Owner first: changing it clears set-id bits that the mode then restores.
-    if (fchown(temp, old.st_uid, old.st_gid) != 0) {
-      // Not allowed for another user's file; the new file keeps ours.
+std::optional<SaveError> ReplacePrefStorage(const std::string& path, std::string_view bytes) {
+  const WriteTarget target = FindWriteTarget(path);
+  if (target.refusal) return target.refusal;
+  if (target.exists) {
+    // Write only what a read-write open allows (not root's way past the permissions).
+    const int probe = open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0) {
+      return errno == EACCES ? SaveError{SaveError::Kind::kWriteProtected}
+                             : SaveError::System(errno);
     }
-    ok = fchmod(temp, old.st_mode & 07777) == 0;
+    close(probe);
   }
-  ok = ok && fsync(temp) == 0;
-  ok = (close(temp) == 0) && ok;
-  ok = ok && rename(temp_path.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp_path.c_str());
-    return false;
-  }
-  // The folder is not flushed: should the rename be lost in a power cut, the
-  // old file is still whole.
-  RemoveStaleTemps(target);
-  return true;
+  return ReplaceThroughNewFile(target, bytes);
 }
 
 }  // namespace lumiglow

@@ -3,6 +3,7 @@
 #include "settings/file_names.h"
 #include "settings/pref_file.h"
 #include "settings/pref_number.h"
+#include "settings/save_report.h"
 
 namespace lumiglow {
 namespace {
@@ -11,6 +12,12 @@ constexpr std::string_view kExtension = ".patt";
 
 std::string PresetFile(const std::string& name) {
   return FileSystemName(name + std::string(kExtension));
+}
+
+bool Listed(const Controls& controls, const std::string& name) {
+  for (int i = 0; i < controls.ItemCount(ctl::kPresetBox); ++i)
+    if (controls.ItemText(ctl::kPresetBox, i) == name) return true;
+  return false;
 }
 
 }  // namespace
@@ -26,7 +33,8 @@ void ListPresets(const std::string& folder, const std::string& preset_name, Cont
 void LoadPreset(SettingsContext& context) {
   Controls& controls = context.controls();
   SharedState& state = context.state();
-  if (!OpenPrefFile(PresetFile(controls.Text(ctl::kPresetBox)))) {
+  const std::string name = controls.Text(ctl::kPresetBox);
+  if (!IsNameInFolder(name) || !OpenPrefFile(PresetFile(name))) {
     ClosePrefFile();
     return;
   }
@@ -45,7 +53,17 @@ void LoadPreset(SettingsContext& context) {
 void SavePreset(SettingsContext& context) {
   const Controls& controls = context.controls();
   const SharedState& state = context.state();
-  OpenPrefFile(PresetFile(context.files.PresetName.Get()));
+  const std::string name = context.files.PresetName.Get();
+  if (!IsNameInFolder(name)) {
+    ReportSaveFailure(PresetFile(name), SaveError{SaveError::Kind::kOutsideFolder});
+    return;
+  }
+  // A preset the listing does not show was never loaded: what would be saved
+  // are the start values, not the user's preset.
+  if (OpenPrefFile(PresetFile(name)) && !Listed(controls, name)) {
+    ClosePrefFile();
+    return;
+  }
   WritePrefDecimal("Bright", controls.State(ctl::kBrightBar));
   WritePrefDecimal("Step", controls.State(ctl::kStepBar));
   WritePrefDecimal("Level", state.MasterLevel);

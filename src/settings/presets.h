@@ -14,12 +14,14 @@ namespace lumiglow {
 // the one named `preset_name`, when there is one.
 void ListPresets(const std::string& folder, const std::string& preset_name, Controls& controls);
 
-// Loads the preset whose name PresetBox shows. A file that does not open
-// changes nothing. Sets the bars, LightMode (and ModeBox), EffectIndex and
-// EffectFileName; neither refills EffectBox nor moves its selection.
+// Loads the preset whose name PresetBox shows. A file that does not open, or a
+// name that would leave the folder, changes nothing. Sets the bars, LightMode (and ModeBox),
+// EffectIndex and EffectFileName; neither refills EffectBox nor moves its selection.
 void LoadPreset(SettingsContext& context);
 
 // Writes the current settings into PresetName's file, creating it if needed.
+// A name that would leave the folder is not saved (one line says so), and an
+// existing file of a preset PresetBox does not list is left as it is.
 void SavePreset(SettingsContext& context);
 
 // The preset change after PresetBox moved (a box event, or the hotkey that has

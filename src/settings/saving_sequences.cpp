@@ -2,12 +2,22 @@
 
 #include <optional>
 
+#include "outputs/serial_link.h"
+#include "settings/file_names.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"
 #include "settings/settings_file.h"
 
 namespace lumiglow {
 namespace {
+
+// The box's name; with nothing chosen in it (the name in setting.dat is not
+// listed), the name as read, so one start from another folder does not lose
+// it. A name that would leave the folder is not written back.
+std::string NameToKeep(const std::string& box_text, const std::string& read_name) {
+  if (!box_text.empty() || !IsNameInFolder(read_name)) return box_text;
+  return read_name;
+}
 
 // The keys all three write, with the window position only where given.
 void WriteCommonKeys(SettingsContext& context, std::optional<WindowPosition> position) {
@@ -20,8 +30,10 @@ void WriteCommonKeys(SettingsContext& context, std::optional<WindowPosition> pos
     WritePrefDecimal("X_form", position->x);
     WritePrefDecimal("Y_form", position->y);
   }
-  WritePrefText("Preset", controls.Text(ctl::kPresetBox));
-  WritePrefText("Language", controls.Text(ctl::kLanguageBox));
+  WritePrefText("Preset",
+                NameToKeep(controls.Text(ctl::kPresetBox), context.files.PresetName.Get()));
+  WritePrefText("Language",
+                NameToKeep(controls.Text(ctl::kLanguageBox), context.files.LanguageName.Get()));
   WritePrefDecimal("Invert", controls.State(ctl::kInvertButton));
 }
 
@@ -34,7 +46,7 @@ void WriteExitKeys(SettingsContext& context) {
 
 void WriteCloseKeys(SettingsContext& context, WindowPosition position, const std::string& rs232) {
   WriteCommonKeys(context, position);
-  WritePrefText("RS232", rs232);
+  WritePrefText("RS232", SerialPortOfItem(rs232));
   ClosePrefFile();
 }
 

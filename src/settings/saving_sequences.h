@@ -17,7 +17,7 @@ void SaveOnExit(SettingsContext& context);
 // The window's close request, after the outputs were suspended and the serial
 // port closed: the thresholds (manual mode), then OUT1..18, KEY_LED, LPT_LED,
 // X_form, Y_form, Preset, Language, Invert, RS232, then the current preset.
-// `rs232` is the text of ComPortBox.
+// `rs232` is the text of ComPortBox (a port marked absent is saved as its port).
 void SaveOnClose(SettingsContext& context, WindowPosition position, const std::string& rs232);
 
 // The setting.dat steps of the two alone, for a caller that runs the steps

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "outputs/output_delay.h"
+#include "settings/first_language.h"
 #include "settings/pref_file.h"
 #include "settings/pref_number.h"
 
@@ -22,15 +23,20 @@ void ReadThresholdBars(Controls& controls) {
 
 EarlySettings ReadEarlySettings(CurrentFiles& files) {
   EarlySettings early;
+  // No value can hold a line break, so this default tells a missing key from an empty one.
+  constexpr const char* kAbsent = "\n";
+  std::string language = kAbsent;
   if (OpenPrefFile(kSettingFile)) {
     early.X_form = Narrow32(ReadPrefNumber("X_form"));
     early.Y_form = Narrow32(ReadPrefNumber("Y_form"));
     early.PID = Narrow32(ReadPrefNumber("PID"));
     early.VID = Narrow32(ReadPrefNumber("VID"));
     files.PresetName.Set(ReadPrefText("Preset", ""));
-    files.LanguageName.Set(ReadPrefText("Language", ""));
+    language = ReadPrefText("Language", kAbsent);
   }
   ClosePrefFile();
+  // A first start speaks the user's language; a key present, even empty, is the user's choice.
+  files.LanguageName.Set(language == kAbsent ? FirstStartLanguage() : language);
   return early;
 }
 

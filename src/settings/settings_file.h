@@ -26,7 +26,9 @@ struct EarlySettings {
 };
 
 // X_form, Y_form, PID, VID, then Preset and Language into PresetName and
-// LanguageName. Without the file everything keeps its start value.
+// LanguageName. Without the file everything keeps its start value. Without a
+// Language key (a first start) the language follows the locale
+// (FirstStartLanguage).
 EarlySettings ReadEarlySettings(CurrentFiles& files);
 
 // ChannelColours "0".."18" and the four graph colours; without the file, the

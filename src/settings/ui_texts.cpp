@@ -23,11 +23,31 @@ constexpr std::array<Row, kUiTextCount> kRows = {{
     {"ac52", "Настройки"},
     {"ac53", "История"},
     {"ac54", "Схема LPT-светомузыки"},
+    {"ac90", "Не сохранён:"},
+    {"ac91", "не обычный файл"},
+    {"ac92", "файл другого пользователя"},
+    {"ac93", "файл защищён от записи"},
+    {"ac94", "имя выводит из папки данных"},
+    {"ac95", "нет"},
+    {"ac96", "файл занят"},
+    {"ac70", "Источник звука"},
+    {"ac71", "Вход по умолчанию"},
+    {"ac72", "Что звучит (монитор выхода)"},
+    {"ac73", "нет"},
+    {"ac74", "слушаю"},
+    {"ac75", "нет звукового сервера"},
+    {"ac76", "источник отсутствует"},
+    {"ac77", "подключение"},
+    {"ac78", "Файл"},
+    {"ac79", "Встроенное демо"},
+    {"ac80", "задан в командной строке, не сохраняется"},
 }};
 
 }  // namespace
 
-const char* UiTexts::KeyOf(UiText which) { return kRows[static_cast<int>(which)].key; }
+const char* UiTexts::KeyOf(UiText which) {
+  return kRows[static_cast<int>(which)].key;
+}
 
 std::string UiTexts::BuiltIn(UiText which) {
   return Cp1251FromUtf8(kRows[static_cast<int>(which)].utf8);

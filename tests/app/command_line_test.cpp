@@ -9,10 +9,11 @@ TEST(CommandLineTest, ReadsEveryOption) {
   const ParseResult r = ParseCommandLine(
       {"--headless", "--input", "song.flac", "--offline", "--cycles", "40", "--trace", "t.csv",
        "--mode", "2", "--level", "99", "--agc", "-3", "--thresholds",
-       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", "--invert"});
+       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", "--invert", "--keyboard", "--effect", "3",
+       "--data-dir", "gig"});
   ASSERT_EQ(r.error, "");
   const HeadlessOptions& o = r.options;
-  EXPECT_TRUE(o.headless && o.offline && o.invert);
+  EXPECT_TRUE(o.headless && o.offline && o.invert && o.keyboard);
   EXPECT_EQ(o.input, "song.flac");
   EXPECT_EQ(*o.cycles, 40);
   EXPECT_EQ(o.trace_path, "t.csv");
@@ -20,35 +21,92 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*o.level, 99);  // the bar clamps it, not the parser
   EXPECT_EQ(*o.agc, -3);
   EXPECT_EQ((*o.thresholds)[17], 18);
+  EXPECT_EQ(*o.effect, 3);
+  EXPECT_EQ(o.data_dir, "gig");
 }
 
-TEST(CommandLineTest, UserDataDirAsksForTheXdgFolder) {
-  const ParseResult r = ParseCommandLine({"--user-data-dir", "--show"});
-  ASSERT_EQ(r.error, "");
-  EXPECT_TRUE(r.options.user_data_dir && r.options.show);
-  EXPECT_EQ(r.options.data_dir, "");  // resolved from the environment at start
-}
-
-TEST(CommandLineTest, RejectsWhatIsNotANumberAndNamesIt) {
+// Both spellings of a value, and the words that end the program at once.
+TEST(CommandLineTest, GoodCommandLines) {
   struct Case {
     std::vector<std::string> args;
-    std::string fragment;
+    bool (*check)(const HeadlessOptions&);
   };
   const Case cases[] = {
-      {{"--mode", "two"}, "'two'"},
-      {{"--level", "3.5"}, "'3.5'"},
-      {{"--cycles", "-1"}, "negative"},
-      {{"--agc"}, "needs a number"},
-      {{"--thresholds", "1,2,x"}, "'x'"},
-      {{"--thresholds", "1,2,3"}, "got 3"},
-      {{"--thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"}, "more"},
-      {{"--frobnicate"}, "unknown option"},
-      {{"--input"}, "needs a value"},
+      {{"--input=demo", "--headless"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
+      {{"--input", "demo"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
+      {{"--cycles=7"}, [](const HeadlessOptions& o) { return o.cycles == 7; }},
+      {{"--data-dir=."}, [](const HeadlessOptions& o) { return o.data_dir == "."; }},
+      {{"--thresholds=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"},
+       [](const HeadlessOptions& o) { return o.thresholds && (*o.thresholds)[0] == 1; }},
+      {{"--version"}, [](const HeadlessOptions& o) { return o.version; }},
+      {{"--help"}, [](const HeadlessOptions& o) { return o.help; }},
+      {{"-h"}, [](const HeadlessOptions& o) { return o.help; }},
+      {{"--list-inputs"}, [](const HeadlessOptions& o) { return o.list_inputs; }},
+      {{"--user-data-dir", "--show"},
+       [](const HeadlessOptions& o) { return o.user_data_dir && o.show && o.data_dir.empty(); }},
+      // Without --input the program chooses; an offline render takes the demo.
+      {{"--headless"}, [](const HeadlessOptions& o) { return o.input.empty(); }},
+      {{"--headless", "--offline"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
+      // A value that looks like an option is still the value.
+      {{"--agc", "-3"}, [](const HeadlessOptions& o) { return o.agc == -3; }},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);
-    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << ": " << r.error;
+    EXPECT_EQ(r.error, "") << c.args[0];
+    EXPECT_TRUE(c.check(r.options)) << c.args[0];
   }
+}
+
+TEST(CommandLineTest, BadCommandLinesNameTheirFault) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--mode", "two"}, "--mode value 'two' is not a number"},
+      {{"--level", "3.5"}, "--level value '3.5' is not a number"},
+      {{"--level=loud"}, "--level value 'loud' is not a number"},
+      {{"--cycles", "-1"}, "--cycles value '-1' is negative"},
+      {{"--agc"}, "--agc needs a number"},
+      {{"--thresholds", "1,2,x"}, "--thresholds value 'x' is not a number"},
+      {{"--thresholds", "1,2,3"}, "--thresholds takes 18 numbers, got 3"},
+      {{"--thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"},
+       "--thresholds takes 18 numbers, got more"},
+      {{"--thresholds"}, "--thresholds needs 18 numbers separated by commas"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--frobnicate=3"}, "unknown option '--frobnicate'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--input"}, "--input needs a value"},
+      {{"--input="}, "--input needs a value"},
+      {{"--trace"}, "--trace needs a value"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--offline=yes"}, "--offline takes no value"},
+      {{"--headless", "song.wav"}, "unexpected argument 'song.wav'"},
+      {{"--input", "pulse:"}, "--input pulse: needs a source name (see --list-inputs)"},
+      {{"--offline", "--input", "monitor"}, "--offline needs a sound file or demo as --input"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args[0];
+  }
+  EXPECT_EQ(UsageError("unknown option '--x'"), "unknown option '--x'; try 'lumiglow --help'");
+}
+
+TEST(CommandLineTest, HelpDescribesEveryOptionHotkeyAndExitCode) {
+  const std::string help = UsageText();
+  for (const char* word :
+       {"--show", "--headless", "--input", "--offline", "--cycles", "--trace", "--mode", "--level",
+        "--agc", "--thresholds", "--invert", "--keyboard", "--effect", "--data-dir",
+        "--user-data-dir", "--list-inputs", "--help", "--version", "Shift+Alt+F6",
+        "Shift+Alt+F7", "Shift+Alt+F8", "XDG_DATA_HOME", "setting.dat", "Exit codes", "LC_ALL"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  // Each option has its own line that says what it does.
+  for (const char* option : {"  --invert ", "  --keyboard ", "  --show "})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLineTest, VersionIsTheProjects) {
+  EXPECT_EQ(VersionText(), "lumiglow " LUMIGLOW_VERSION "\n");
 }
 
 }  // namespace

@@ -65,6 +65,46 @@ TEST_F(DataFolderSeedTest, WithoutAShareFolderNothingHappens) {
   EXPECT_FALSE(fs::exists(user));
 }
 
+TEST_F(DataFolderSeedTest, ALinkInTheFolderIsNeitherReplacedNorFollowed) {
+  const fs::path user = root_ / "user";
+  fs::create_directories(user);
+  fs::create_symlink(root_ / "outside.sdu", user / "effect.sdu");  // dangling
+  EXPECT_TRUE(SeedDataFolder(user.string(), shipped_.string()).empty());
+  EXPECT_TRUE(fs::is_symlink(user / "effect.sdu"));
+  EXPECT_FALSE(fs::exists(root_ / "outside.sdu"));
+}
+
+// The first preset: only where there are neither settings nor presets yet.
+TEST_F(DataFolderSeedTest, AFirstPresetOnlyWhereNothingWasChosenYet) {
+  struct Case {
+    const char* name;
+    const char* existing;  // a file already in the folder, or null
+    bool seeded;
+  };
+  const Case cases[] = {
+      {"empty", nullptr, true},
+      {"help only", "English.lng", true},
+      {"settings", "setting.dat", false},
+      {"a preset", "Rock.patt", false},
+      {"the unnamed preset", ".patt", false},
+  };
+  for (const Case& c : cases) {
+    const fs::path user = root_ / c.name;
+    fs::create_directories(user);
+    if (c.existing) WriteAll(user / c.existing, "mine");
+    EXPECT_TRUE(SeedFirstPreset(user.string()).empty()) << c.name;
+    EXPECT_EQ(fs::exists(user / "Music.patt"), c.seeded) << c.name;
+    if (c.existing) {
+      EXPECT_EQ(ReadAll(user / c.existing), "mine") << c.name;
+    }
+  }
+  const fs::path user = root_ / "empty";
+  EXPECT_EQ(ReadAll(user / "setting.dat"), "Preset = Music\r\n");
+  const std::string preset = ReadAll(user / "Music.patt");
+  EXPECT_NE(preset.find("EFFECT CMU = 2\r\n"), std::string::npos);  // self-adjusting
+  EXPECT_NE(preset.find("EFFECT SDU = 1\r\n"), std::string::npos);
+}
+
 TEST(DataFolderPaths, UserFolderFollowsTheXdgRules) {
   struct Case {
     const char* xdg;

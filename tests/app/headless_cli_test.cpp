@@ -27,7 +27,9 @@ struct ProgramRun {
 
 ProgramRun RunProgram(const std::string& arguments, const fs::path& dir) {
   const fs::path err = dir / "stderr.txt";
-  const std::string command = "cd '" + dir.string() + "' && '" LUMIGLOW_BINARY "' " + arguments +
+  // A home of its own: the user's data folder must not be the developer's.
+  const std::string command = "cd '" + dir.string() + "' && env -u XDG_DATA_HOME HOME='" +
+                              (dir / "home").string() + "' '" LUMIGLOW_BINARY "' " + arguments +
                               " >/dev/null 2>'" + err.string() + "'";
   const int status = std::system(command.c_str());
   std::ifstream in(err);

@@ -51,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, InputChoiceTest,
                                            ChoiceCase{"Default", true, Kind::kFile, "Default"}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST(CommandLineInputTest, DefaultsToTheDefaultSourceAndChecksTheInput) {
-  EXPECT_EQ(ParseCommandLine({"--headless"}).options.input, "default");
+TEST(CommandLineInputTest, LeavesTheChoiceToTheProgramAndChecksTheInput) {
+  // Without --input the program chooses when it starts (OpenInput).
+  EXPECT_EQ(ParseCommandLine({"--headless"}).options.input, "");
   EXPECT_TRUE(ParseCommandLine({"--list-inputs"}).options.list_inputs);
   EXPECT_EQ(ParseCommandLine({"--headless", "--input", "pulse:"}).error,
             "--input pulse: needs a source name (see --list-inputs)");

@@ -227,8 +227,11 @@ TEST_F(EffectOperationsTest, CancelledDialogChangesNothing) {
 // Shift, Alt and F8 held.
 class EffectHotkeyHeld : public KeyState {
  public:
-  bool IsPressed(HotKey key) override {
-    return held && (key == HotKey::kShift || key == HotKey::kAlt || key == HotKey::kF8);
+  PressedKeys ReadKeys() override {
+    PressedKeys keys;
+    if (held)
+      for (HotKey key : {HotKey::kShift, HotKey::kAlt, HotKey::kF8}) keys.Set(key);
+    return keys;
   }
   bool held = false;
 };

@@ -76,7 +76,7 @@ class HeadlessEffectsTest : public ::testing::Test {
   // Runs the program in the folder; returns its exit status.
   int Run(const std::string& arguments) {
     const std::string command = "cd '" + folder_.Path().string() +
-                                "' && '" LUMIGLOW_BINARY "' --headless --trace trace.csv " +
+                                "' && '" LUMIGLOW_BINARY "' --headless --data-dir . --trace trace.csv " +
                                 arguments + " >stdout.txt 2>stderr.txt";
     return std::system(command.c_str());
   }
@@ -103,7 +103,9 @@ TEST_F(HeadlessEffectsTest, OfflineModeZeroPlaysTheChosenEffectOverTheMusic) {
   CopyShippedFile();
   ASSERT_EQ(Run("--offline --cycles 40 --mode 0 --effect 1"), 0);
   ExpectRunningLight(Trace(), 0, 40);
-  EXPECT_EQ(ReadText(folder_.Path() / "stderr.txt"), "");
+  // Only what it listens to (no English.lng here: the built-in texts).
+  EXPECT_EQ(ReadText(folder_.Path() / "stderr.txt"),
+            "lumiglow: обсчитываю встроенную демонстрацию\n");
 }
 
 TEST_F(HeadlessEffectsTest, LiveModeZeroPlaysTheChosenEffect) {
@@ -129,7 +131,8 @@ TEST_F(HeadlessEffectsTest, AfterTheMusicStopsNineteenDarkCyclesThenTheEffect) {
 TEST_F(HeadlessEffectsTest, MissingEffectFileIsOneLineOnStandardError) {
   ASSERT_EQ(Run("--offline --cycles 5"), 0);
   EXPECT_EQ(ReadText(folder_.Path() / "stderr.txt"),
-            "lumiglow: Ошибка! Файл (*.sdu) не прочитан\n");
+            "lumiglow: Ошибка! Файл (*.sdu) не прочитан\n"
+            "lumiglow: обсчитываю встроенную демонстрацию\n");
 }
 
 }  // namespace

@@ -34,7 +34,11 @@ class FakeRecording : public RecordingSource {
 
 class FakeKeys : public KeyState {
  public:
-  bool IsPressed(HotKey key) override { return held.count(key) != 0; }
+  PressedKeys ReadKeys() override {
+    PressedKeys pressed;
+    for (HotKey key : held) pressed.Set(key);
+    return pressed;
+  }
   std::set<HotKey> held;
 };
 

@@ -10,10 +10,20 @@ namespace {
 
 using testing::EngineRig;
 
-class CountingPresets : public PresetChanger {
+// Loads a preset with light mode 3 and effect 5 the way the preset change does.
+class LoadingPresets : public PresetChanger {
  public:
-  void PostPresetChange() override { ++posted; }
-  int posted = 0;
+  explicit LoadingPresets(Engine& engine) : engine_(engine) {}
+  void RunPresetChange() override {
+    ++runs;
+    engine_.State().LightMode = 3;
+    engine_.State().EffectIndex = 5;
+    engine_.Ui().SetState(ctl::kModeBox, 3);
+  }
+  int runs = 0;
+
+ private:
+  Engine& engine_;
 };
 
 TEST(HotkeysTest, NothingWithoutShiftAndAlt) {
@@ -47,9 +57,9 @@ TEST(HotkeysTest, EffectKeyWrapsAtElevenWhateverTheBoxHolds) {
   EXPECT_EQ(rig.controls.State(ctl::kEffectBox), 0);
 }
 
-TEST(HotkeysTest, PresetKeyStepsTheBoxAndPostsTheChange) {
+TEST(HotkeysTest, PresetKeyStepsTheBoxAndRunsTheChange) {
   EngineRig rig;
-  CountingPresets presets;
+  LoadingPresets presets(rig.engine);
   EngineHooks hooks = rig.engine.Hooks();
   hooks.presets = &presets;
   rig.engine.SetHooks(hooks);
@@ -58,12 +68,12 @@ TEST(HotkeysTest, PresetKeyStepsTheBoxAndPostsTheChange) {
   rig.keys.held = {HotKey::kShift, HotKey::kAlt, HotKey::kF6};
   rig.engine.WorkerCycle();
   EXPECT_EQ(rig.controls.State(ctl::kPresetBox), 0);  // a single preset selects itself again
-  EXPECT_EQ(presets.posted, 1);
+  EXPECT_EQ(presets.runs, 1);
 }
 
 TEST(HotkeysTest, AllThreeKeysActInPresetModeEffectOrder) {
   EngineRig rig;
-  CountingPresets presets;
+  LoadingPresets presets(rig.engine);
   EngineHooks hooks = rig.engine.Hooks();
   hooks.presets = &presets;
   rig.engine.SetHooks(hooks);
@@ -77,9 +87,11 @@ TEST(HotkeysTest, AllThreeKeysActInPresetModeEffectOrder) {
   });
   rig.keys.held = {HotKey::kShift, HotKey::kAlt, HotKey::kF6, HotKey::kF7, HotKey::kF8};
   rig.engine.WorkerCycle();
-  EXPECT_EQ(order, (std::vector<int>{ctl::kPresetBox, ctl::kModeBox, ctl::kEffectBox}));
-  EXPECT_EQ(rig.engine.State().LightMode, 1);
-  EXPECT_EQ(rig.engine.State().EffectIndex, 1);
+  // The preset's change is complete (its mode shown) before the mode step.
+  EXPECT_EQ(order,
+            (std::vector<int>{ctl::kPresetBox, ctl::kModeBox, ctl::kModeBox, ctl::kEffectBox}));
+  EXPECT_EQ(rig.engine.State().LightMode, 4);
+  EXPECT_EQ(rig.engine.State().EffectIndex, 6);
 }
 
 TEST(HotkeysTest, ModeKeyFromManualToAutoZeroesBarsAndWritesNothing) {

@@ -61,10 +61,10 @@ TEST(HeadlessDevices, AnOfflineRunStartsAndEndsItsOutputsQuietly) {
   std::ifstream shipped(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", std::ios::binary);
   std::ofstream(effects, std::ios::binary) << shipped.rdbuf();
   const RunResult result =
-      RunProgram(folder, {"--headless", "--offline", "--cycles", "20", "--mode", "4"});
+      RunProgram(folder, {"--headless", "--offline", "--cycles", "20", "--mode", "4", "--data-dir", "."});
   std::filesystem::remove_all(folder);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.error_output, "");
+  EXPECT_EQ(result.error_output, "lumiglow: обсчитываю встроенную демонстрацию\n");
 }
 
 }  // namespace

@@ -80,11 +80,13 @@ TEST(HeadlessLiveTest, RidesOutAMissingServerAndListensWhenItComes) {
   const auto spawned = Clock::now();
   testing::Subprocess program(
       {LUMIGLOW_BINARY, "--headless", "--input", "default", "--trace", trace, "--data-dir", data},
-      {{"PULSE_SERVER", server.Address()}});
+      {{"PULSE_SERVER", server.Address()}, {"LC_ALL", "C.UTF-8"}});
   ASSERT_TRUE(program.Started());
   auto next_line = [&](std::chrono::milliseconds within) {
     return program.NextErrorLine(Clock::now() + within).value_or("(no line)");
   };
+  // A new data folder with the shipped English.lng, and a locale that is not Russian.
+  EXPECT_EQ(next_line(3000ms), "lumiglow: listening to the default input");
   const std::string no_server = next_line(3000ms);
   EXPECT_EQ(no_server,
             "lumiglow: no sound server is reachable; the lamps hear silence until one starts");

@@ -8,16 +8,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/headless/keyboard_startup.h"
 #include "engine/engine.h"
+#include "outputs/keyboard_led_mirror.h"
 #include "outputs/keyboard_leds.h"
+#include "platform/led_class_lamps.h"
 #include "platform/x11_key_state.h"
 #include "platform/x11_keyboard_locks.h"
+#include "settings/preset_switch.h"
+#include "settings/presets.h"
+#include "settings/settings_rig.h"
+#include "settings/temp_folder.h"
 #include "x11_test_display.h"
 
 extern char** environ;
@@ -136,7 +144,10 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   x_.SetLocks(true, false, true);
   x_.WatchLamps();
 
-  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard"};
+  char data[] = "/tmp/lumiglow-keyboard-XXXXXX";
+  ASSERT_NE(mkdtemp(data), nullptr);
+  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard",
+                                   "--data-dir", data};
   args.insert(args.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -156,6 +167,7 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
+  std::filesystem::remove_all(data);
   EXPECT_GT(x_.LampChanges(), 0);
   EXPECT_TRUE(x_.LampOn(kCapsLock));
   EXPECT_FALSE(x_.LampOn(kNumLock));
@@ -184,6 +196,103 @@ TEST_F(KeyboardX11Test, ShiftAltF7StepsTheLightModeEveryCycle) {
   x_.ReleaseAll();
   engine_.WorkerCycle();
   EXPECT_EQ(engine_.State().LightMode, 1);
+}
+
+// xdotool's taps: each press and release comes and goes between two cycles.
+void Tap(const char* keys) {
+  const char* argv[] = {"xdotool", "key", keys, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+}
+
+TEST_F(KeyboardX11Test, ATapShorterThanACycleStepsTheModeOnce) {
+  X11KeyState keys;
+  ASSERT_TRUE(keys.SeesTaps());
+  engine_.SetKeyState(&keys);
+  for (int expected : {1, 2, 3}) {
+    Tap("shift+alt+F7");
+    engine_.WorkerCycle();
+    EXPECT_EQ(engine_.State().LightMode, expected);
+    engine_.WorkerCycle();
+    EXPECT_EQ(engine_.State().LightMode, expected);  // one tap, one step
+  }
+  Tap("alt+F7");    // without Shift
+  Tap("shift+F8");  // without Alt
+  engine_.WorkerCycle();
+  EXPECT_EQ(engine_.State().LightMode, 3);
+  EXPECT_EQ(engine_.State().EffectIndex, 0);
+}
+
+// F6 and F7 held for one cycle, from P1 (mode 1) to P2 (mode 3): P2 is loaded,
+// P1 saved with its own mode, and the mode step steps P2's mode.
+TEST_F(KeyboardX11Test, PresetAndModeKeysTogetherChangeThePresetFirst) {
+  testing::TempFolder folder;
+  testing::WriteFile("P1.patt", "EFFECT CMU=1\r\n");
+  testing::WriteFile("P2.patt", "EFFECT CMU=3\r\n");
+  testing::SettingsRig rig;
+  rig.files.PresetName.Set("P1");
+  ListPresets(folder.Folder(), "P1", rig.controls);
+  LoadPreset(rig.context);
+  PresetSwitch presets([&] { ChangePreset(rig.context); });
+  EngineHooks hooks;
+  hooks.presets = &presets;
+  hooks.thresholds = &rig.thresholds;
+  rig.engine.SetHooks(hooks);
+  X11KeyState keys;
+  rig.engine.SetKeyState(&keys);
+
+  for (const char* key : {"Shift_L", "Alt_L", "F6", "F7"}) x_.Press(key);
+  rig.engine.WorkerCycle();
+  x_.ReleaseAll();
+  EXPECT_EQ(rig.files.PresetName.Get(), "P2");
+  EXPECT_NE(testing::ReadFile("P1.patt")->find("EFFECT CMU = 1\r\n"), std::string::npos);
+  EXPECT_EQ(rig.state().LightMode, 4);
+  EXPECT_EQ(rig.controls.State(ctl::kModeBox), 4);
+}
+
+// The same music through the X server's lock keys and through the LED class
+// (a mirror of /sys/class/leds): the lamps agree cycle by cycle, and each way
+// gives back what it found.
+TEST_F(KeyboardX11Test, LedClassLampsFollowTheLockSequenceOfTheX11Path) {
+  x_.SetLocks(false, true, false);
+  testing::LedMirror mirror;
+  mirror.Add("input3::numlock", "1\n", "none [kbd-numlock]\n");
+  mirror.Add("input3::capslock", "0\n", "none [kbd-capslock]\n");
+  mirror.Add("input3::scrolllock", "0\n", "[none] kbd-scrolllock\n");
+  Controls lamp_controls;
+  Engine lamp_engine(lamp_controls);
+  KeyboardStartup by_locks(engine_, 1);
+  ASSERT_FALSE(by_locks.LampsThroughLedClass());
+  LedClassLamps lamps(mirror.Folder());
+  KeyboardLeds by_lamps(lamps);
+  lamp_controls.SetState(ctl::kKeyboardButton, 1);
+  by_lamps.RecordLockStates();
+
+  std::mt19937 music(11);
+  std::uniform_real_distribution<float> level(0.0f, 10.0f);
+  for (int cycle = 0; cycle < 60; ++cycle) {
+    for (int g = 0; g < 3; ++g) {
+      const float l = level(music);
+      engine_.State().GroupLevels[g] = l;
+      lamp_engine.State().GroupLevels[g] = l;
+    }
+    engine_.Hooks().keyboard_stage->Run(engine_, false);
+    by_lamps.Run(lamp_engine, false);
+    ASSERT_EQ(mirror.Lit("input3::numlock"), x_.LampOn(kNumLock)) << cycle;
+    ASSERT_EQ(mirror.Lit("input3::capslock"), x_.LampOn(kCapsLock)) << cycle;
+    ASSERT_EQ(mirror.Lit("input3::scrolllock"), x_.LampOn(kScrollLock)) << cycle;
+  }
+  by_locks.RestoreOnExit();
+  by_lamps.RestoreLockStatesOnExit(1);
+  EXPECT_TRUE(x_.LampOn(kNumLock));
+  EXPECT_TRUE(mirror.Lit("input3::numlock"));
+  EXPECT_EQ(mirror.Trigger("input3::numlock"), "kbd-numlock");
+  EXPECT_FALSE(x_.LampOn(kCapsLock));
+  EXPECT_FALSE(mirror.Lit("input3::capslock"));
+  EXPECT_EQ(mirror.Trigger("input3::capslock"), "kbd-capslock");
 }
 
 // Which keys are down, and the mode and effect after one cycle from 0 and 0.

@@ -92,7 +92,7 @@ std::string TraceRun(const std::string& folder, const std::string& settings) {
   std::ofstream(folder + "/setting.dat") << settings;
   const std::string trace = folder + "/trace.csv";
   EXPECT_EQ(Wait(Spawn({LUMIGLOW_BINARY, "--headless", "--input", "demo", "--offline", "--cycles",
-                        "40", "--mode", "4", "--trace", trace},
+                        "40", "--mode", "4", "--trace", trace, "--data-dir", "."},
                        folder)),
             0);
   std::istringstream rows(ReadAll(trace));

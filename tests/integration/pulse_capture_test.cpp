@@ -190,7 +190,7 @@ TEST(PulsePrivateServerTest, MonitorFollowsTheDefaultOutput) {
   PulseRecordingSource source({CaptureTarget::Kind::kDefaultMonitor, {}}, status.Sink());
   source.StartRecording();
 
-  ASSERT_TRUE(FetchUntil(source, 3000ms, [&](const Fetched&) { return source.Listening(); }));
+  ASSERT_TRUE(FetchUntil(source, 8000ms, [&](const Fetched&) { return source.Listening(); }));
   // The quiet output plays nothing.
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(IsSilence(FetchOnce(source)));

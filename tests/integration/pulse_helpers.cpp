@@ -149,7 +149,8 @@ bool PrivatePulseServer::Start() {
   for (const auto& module : modules_) argv.push_back("--load=" + module);
   process_.emplace(argv, std::map<std::string, std::string>{{"PULSE_RUNTIME_PATH", dir_.Path()},
                                                             {"PULSE_STATE_PATH", dir_.Path()}});
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  // A loaded machine (the sanitizer builds running side by side) can take seconds.
+  const auto deadline = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < deadline) {
     if (ServerAnswers(address_)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

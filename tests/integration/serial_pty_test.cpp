@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/headless/engine_startup.h"
@@ -172,16 +173,21 @@ TEST_F(SerialPtyTest, ChoosingAnotherPortClosesTheFirst) {
   EXPECT_TRUE(b_.SlaveClosed());
 }
 
-TEST_F(SerialPtyTest, APortAnotherProgramHoldsIsNotListed) {
+// The saved port held by another program stays chosen, marked, and is taken
+// once that program lets go.
+TEST_F(SerialPtyTest, ASavedPortAnotherProgramHoldsIsTakenWhenFreed) {
   const int holder = open(a_.Path().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
   link_.ScanSerialPorts(a_.Path());
-  const auto items = ComPortItems(controls_);
-  EXPECT_EQ(std::find(items.begin(), items.end(), a_.Path()), items.end());
-  EXPECT_EQ(controls_.State(ctl::kComPortBox), 0);
-  EXPECT_EQ(link_.SerialActive(), 0);
+  EXPECT_EQ(controls_.Text(ctl::kComPortBox), AbsentPortItem(a_.Path(), BuiltInAbsentMark()));
+  engine_.WorkerCycle();
+  EXPECT_EQ(OpenDescriptorsOn(a_.Path()), 1);  // the holder's alone
   close(holder);
+  std::this_thread::sleep_for(SerialLink::kReopenInterval + std::chrono::milliseconds(100));
+  engine_.WorkerCycle();
+  EXPECT_EQ(OpenDescriptorsOn(a_.Path()), 1);  // ours
+  EXPECT_EQ(controls_.Text(ctl::kComPortBox), a_.Path());
 }
 
 TEST_F(SerialPtyTest, TheOpenPortIsOursAloneAndFreeAgainAfterClosing) {

@@ -120,12 +120,18 @@ TEST_F(SerialLinkTest, ScanChoices) {
   };
   const Case cases[] = {
       {"no saved port", "", {"", "/dev/ttyS0", "/dev/ttyS1"}, 0, 0},
-      {"saved port absent", "/dev/ttyUSB3", {"", "/dev/ttyS0", "/dev/ttyS1"}, 0, 0},
+      // Kept, marked and chosen, so it is saved back and opened when it appears.
+      {"saved port absent",
+       "/dev/ttyUSB3",
+       {"", "/dev/ttyS0", "/dev/ttyS1", AbsentPortItem("/dev/ttyUSB3", BuiltInAbsentMark())},
+       3,
+       1},
       {"saved port in use by another program",
        "/dev/ttyS5",
-       {"", "/dev/ttyS0", "/dev/ttyS1"},
-       0,
-       0},
+       {"", "/dev/ttyS0", "/dev/ttyS1", AbsentPortItem("/dev/ttyS5", BuiltInAbsentMark())},
+       3,
+       1},
+      {"no port named", "Нет", {"", "/dev/ttyS0", "/dev/ttyS1"}, 0, 0},
       {"a text from another system", "COM3", {"", "/dev/ttyS0", "/dev/ttyS1"}, 0, 0},
       {"a device the enumeration does not show",
        "/dev/pts/4",
@@ -223,6 +229,21 @@ TEST_F(SerialLinkTest, APortThatVanishedIsReopenedWhenItIsBackAtMostOnceASecond)
   EXPECT_EQ(ports_.TakeLog(), std::vector<std::string>{"open /dev/ttyUSB0"});
   EXPECT_FALSE(ports_.TakeFrames().empty());
   EXPECT_EQ(ports_.OpenPaths(), std::vector<std::string>{"/dev/ttyUSB0"});
+}
+
+TEST_F(SerialLinkTest, AnAbsentSavedPortIsOpenedWhenItAppearsAndLosesItsMark) {
+  ports_.Add("/dev/ttyS0");
+  link_.ScanSerialPorts("/dev/ttyUSB7");
+  ASSERT_EQ(controls_.Text(ctl::kComPortBox), AbsentPortItem("/dev/ttyUSB7", BuiltInAbsentMark()));
+  EXPECT_EQ(SerialPortOfItem(controls_.Text(ctl::kComPortBox)), "/dev/ttyUSB7");
+  link_.WriteFrame();
+  EXPECT_TRUE(ports_.TakeFrames().empty());
+
+  ports_.Add("/dev/ttyUSB7");  // plugged in
+  now_ += SerialLink::kReopenInterval;
+  link_.WriteFrame();
+  EXPECT_EQ(FramePaths(), std::vector<std::string>{"/dev/ttyUSB7"});
+  EXPECT_EQ(controls_.Text(ctl::kComPortBox), "/dev/ttyUSB7");
 }
 
 TEST_F(SerialLinkTest, ANewChoiceEndsTheSearchForAVanishedPort) {

@@ -45,8 +45,9 @@ TEST_F(UsbLinkTest, PresenceThroughAttachUnplugAndReattach) {
     int resend;
   };
   const Step steps[] = {
-      {"absent at start", Step::kNothing, "USBOFF", kUsbOffColour, 0, 0},
-      {"attached", Step::kAttach, "USBON", kUsbOnColour, 0, 0},
+      // Never seen counts as lost: the first attachment gets the command bytes too.
+      {"absent at start", Step::kNothing, "USBOFF", kUsbOffColour, 1, 0},
+      {"attached", Step::kAttach, "USBON", kUsbOnColour, 0, 1},
       {"still there", Step::kNothing, "USBON", kUsbOnColour, 0, 0},
       {"unplugged", Step::kUnplug, "USBOFF", kUsbOffColour, 1, 0},
       {"still away", Step::kNothing, "USBOFF", kUsbOffColour, 1, 0},
@@ -63,19 +64,22 @@ TEST_F(UsbLinkTest, PresenceThroughAttachUnplugAndReattach) {
     EXPECT_EQ(state_.ResendCommands, step.resend);
     EXPECT_EQ(link_.HasOpenHandle(), std::string(step.label) == "USBON");
     EXPECT_EQ(hid_.OpenCount(), link_.HasOpenHandle() ? 1 : 0);
+    state_.ResendCommands = 0;  // as the next cycle's output stage does
   }
   EXPECT_EQ(hid_.BadCalls(), 0);
 }
 
-TEST_F(UsbLinkTest, CommandBytesFollowOnlyAReattachment) {
+TEST_F(UsbLinkTest, CommandBytesFollowEveryAttachment) {
   state_.ResendCommands = 1;  // start-up sets it before the first poll
   link_.PollUsbDevice();      // absent
   EXPECT_TRUE(Cycle().empty());
   EXPECT_EQ(state_.ResendCommands, 0);  // cleared although nothing went out
 
+  // First plugged in while running: set up as at start-up.
   hid_.Attach(kVendor, kProduct);
   link_.PollUsbDevice();
-  EXPECT_EQ(Cycle(), (std::vector<uint8_t>{0x00, 0x40, 0x80}));  // pins only
+  EXPECT_EQ(Cycle(), (std::vector<uint8_t>{0x00, 0x40, 0x80, 0xCB, 0xD8, 0xE2}));
+  EXPECT_EQ(Cycle(), (std::vector<uint8_t>{0x00, 0x40, 0x80}));
 
   hid_.Unplug();
   EXPECT_TRUE(Cycle().empty());  // the write fails until the poll notices
@@ -121,12 +125,13 @@ TEST_F(UsbLinkTest, AControllerThatCannotBeOpenedYetStaysOffAndIsTriedAgain) {
   hid_.SetOpenable(true);  // its permissions arrived
   link_.PollUsbDevice();
   EXPECT_EQ(Label(), "USBON");
-  EXPECT_EQ(Cycle(), (std::vector<uint8_t>{0x00, 0x40, 0x80}));
+  EXPECT_EQ(Cycle(), (std::vector<uint8_t>{0x00, 0x40, 0x80, 0xCB, 0xD8, 0xE2}));
 }
 
 TEST_F(UsbLinkTest, ReattachedButNotYetOpenableKeepsTheResendForLater) {
   hid_.Attach(kVendor, kProduct);
   link_.PollUsbDevice();
+  Cycle();  // the first attachment's command bytes go out
   hid_.Unplug();
   link_.PollUsbDevice();
   hid_.Attach(kVendor, kProduct, /*openable=*/false);

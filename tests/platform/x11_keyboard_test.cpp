@@ -40,8 +40,9 @@ void ExpectInert(KeyboardLocks& locks, KeyState& keys) {
     locks.ToggleLock(key);
     EXPECT_FALSE(locks.IsLockOn(key));
   }
+  const PressedKeys pressed = keys.ReadKeys();
   for (HotKey key : {HotKey::kShift, HotKey::kAlt, HotKey::kF6, HotKey::kF7, HotKey::kF8})
-    EXPECT_FALSE(keys.IsPressed(key));
+    EXPECT_FALSE(pressed[key]);
 }
 
 TEST(X11KeyboardWithoutDisplay, UnsetDisplayGivesNoLocksAndNoKeys) {

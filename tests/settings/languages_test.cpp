@@ -6,6 +6,7 @@
 #include <set>
 
 #include "controls/cp1251.h"
+#include "outputs/serial_link.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"
 #include "settings_rig.h"
@@ -98,7 +99,7 @@ TEST(LanguagesTest, ShippedEnglishTranslatesEveryKey) {
     for (const char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << key.key;
   }
   ClosePrefFile();
-  EXPECT_EQ(keys.size(), 22u + 26u);            // ac, ac1..ac21 and ac34..ac59
+  EXPECT_EQ(keys.size(), 22u + 26u + 7u + 11u);  // ac, ac1..ac21, ac34..ac59, ac90..ac96, ac70..ac80
   EXPECT_EQ(ReadFile(kShippedEnglish), bytes);  // never written
 }
 
@@ -113,6 +114,22 @@ TEST(LanguagesTest, SwitchingToALanguageWithoutAFileBringsBackTheBuiltInTexts) {
   EXPECT_EQ(rig.controls.Tooltip(ctl::ThresholdBar(1)), "13 Hz");
   Apply(rig, "Deutsch.lng");
   ExpectBuiltIn(rig);
+}
+
+TEST(LanguagesTest, TheAbsentPortsMarkFollowsTheLanguage) {
+  TempFolder folder;
+  fs::copy_file(kShippedEnglish, "English.lng");
+  SettingsRig rig;
+  for (const std::string& item : {std::string(), std::string("/dev/ttyS0"),
+                                  AbsentPortItem("/dev/ttyUSB7", BuiltInAbsentMark())})
+    rig.controls.AddItem(ctl::kComPortBox, item);
+  rig.controls.SetState(ctl::kComPortBox, 2);
+  Apply(rig, "English.lng");
+  EXPECT_EQ(rig.controls.ItemText(ctl::kComPortBox, 1), "/dev/ttyS0");
+  EXPECT_EQ(rig.controls.Text(ctl::kComPortBox), AbsentPortItem("/dev/ttyUSB7", "absent"));
+  Apply(rig, "Deutsch.lng");
+  EXPECT_EQ(rig.controls.Text(ctl::kComPortBox),
+            AbsentPortItem("/dev/ttyUSB7", BuiltInAbsentMark()));
 }
 
 TEST(LanguagesTest, CyrillicPlainFileIsAppliedByteForByteAndNeverWritten) {

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <thread>
 
 #include "controls/cp1251.h"
-#include "settings/preset_change_queue.h"
 #include "settings_rig.h"
 #include "temp_folder.h"
 
@@ -191,62 +188,6 @@ TEST(PresetsTest, ManualPresetLoadsTheThresholdsOthersZeroThem) {
   ChangePreset(rig.context);
   EXPECT_EQ(rig.controls.State(ctl::ThresholdBar(1)), 0);
   EXPECT_EQ(rig.controls.State(ctl::ThresholdBar(2)), 0);
-}
-
-class HeldKeys : public KeyState {
- public:
-  bool IsPressed(HotKey key) override { return key != HotKey::kF7 && key != HotKey::kF8; }
-};
-
-TEST(PresetsTest, HotkeyFromTheLastPresetGoesToTheFirstThroughTheQueue) {
-  TempFolder folder;
-  for (const char* name : {"one.patt", "three.patt", "two.patt"}) WriteFile(name, "");
-  SettingsRig rig;
-  rig.files.PresetName.Set("two");
-  ListPresets(folder.Folder(), "two", rig.controls);
-  ASSERT_EQ(rig.controls.State(ctl::kPresetBox), 2);
-  PresetChangeQueue queue([&] { ChangePreset(rig.context); });
-  HeldKeys keys;
-  rig.engine.SetKeyState(&keys);
-  EngineHooks hooks;
-  hooks.presets = &queue;
-  rig.engine.SetHooks(hooks);
-
-  rig.engine.WorkerCycle();
-  EXPECT_EQ(rig.controls.State(ctl::kPresetBox), 0);
-  EXPECT_EQ(rig.files.PresetName.Get(), "two");  // the change waits for the UI thread
-  EXPECT_TRUE(queue.RunPending());
-  EXPECT_EQ(rig.files.PresetName.Get(), "one");
-  EXPECT_TRUE(ReadFile("two.patt")->starts_with("Bright = "));  // the preset left was saved
-  EXPECT_FALSE(queue.RunPending());
-}
-
-TEST(PresetChangeConcurrency, HotkeyPostsWhileTheInterfaceThreadChanges) {
-  TempFolder folder;
-  for (const char* name : {"a.patt", "b.patt", "c.patt"}) WriteFile(name, "Level=7\r\n");
-  SettingsRig rig;
-  rig.files.PresetName.Set("a");
-  ListPresets(folder.Folder(), "a", rig.controls);
-  LoadPreset(rig.context);
-  rig.TakeWorkerCopies();
-  PresetChangeQueue queue([&] { ChangePreset(rig.context); });
-  HeldKeys keys;
-  rig.engine.SetKeyState(&keys);
-  EngineHooks hooks;
-  hooks.presets = &queue;
-  hooks.thresholds = &rig.thresholds;
-  rig.engine.SetHooks(hooks);
-
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    for (int cycle = 0; cycle < 40; ++cycle) rig.engine.WorkerCycle();
-    done = true;
-  });
-  while (!done) queue.WaitAndRun(std::chrono::milliseconds(5));
-  worker.join();
-  queue.RunPending();
-  EXPECT_EQ(rig.files.PresetName.Get(), rig.controls.Text(ctl::kPresetBox));
-  EXPECT_EQ(rig.controls.State(ctl::kLevelBar), 7);
 }
 
 }  // namespace

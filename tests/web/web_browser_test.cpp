@@ -94,6 +94,7 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   WriteBursts(dir / "bursts.wav");
   {
     std::ofstream settings(dir / "setting.dat", std::ios::binary);
+    settings << "Language = English\r\n";
     for (int c = 1; c <= 18; ++c) settings << "fr" << c << " = 1\r\n";
   }
   const int port = FreePort();
@@ -114,7 +115,8 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   const std::string result = output.substr(at + 7);
   std::printf("browser saw: %s", result.c_str());
 
-  EXPECT_EQ(Field(result, "title"), "Lumiglow — пульт");
+  // The texts of the language in use (English.lng, shipped into the new folder).
+  EXPECT_EQ(Field(result, "title"), "Lumiglow remote");
   EXPECT_GT(std::atoi(Field(result, "changes").c_str()), 3) << "the lamps never changed";
   EXPECT_EQ(Field(result, "modeShown"), "1");
   const int top = std::atoi(Field(result, "thresholdMax").c_str());

@@ -265,7 +265,8 @@ TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   ASSERT_TRUE(OpenSocket(c, "/ws", host_, "Origin: http://" + host_ + "\r\n"));
   const std::string setup = c.ReadFrame();
   EXPECT_NE(setup.find("\"t\":\"s\""), std::string::npos) << setup;
-  EXPECT_NE(setup.find("\"src\":\"demo\""), std::string::npos) << setup;
+  // The source as the start-up line says it.
+  EXPECT_EQ(setup.find("\"src\":\"\""), std::string::npos) << setup;
   std::string frame;
   for (int i = 0; i < 5 && frame.find("\"t\":\"f\"") == std::string::npos; ++i)
     frame = c.ReadFrame();

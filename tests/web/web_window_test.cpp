@@ -49,14 +49,18 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     Connection c(port);
     ASSERT_TRUE(OpenSocket(c, "/ws", host));
     ASSERT_FALSE(c.ReadFrame().empty());
-    for (const char* command : {"set 19 1", "set 5 33", "set 69 1", "set 45 1"})
+    for (const char* command : {"set 19 4", "set 21 37", "set 69 1", "set 45 1"})
       ASSERT_TRUE(c.Send(Frame(1, command)));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(program.Alive()) << program.Errors();
     EXPECT_EQ(program.Stop(), 0) << program.Errors();
   }
-  // Closing in the manual mode keeps the thresholds; the toggles are kept too.
-  EXPECT_EQ(Key(dir / "setting.dat", "fr5"), "33");
+  // The mode reached the engine through the mode box's event (the store alone
+  // would not change it), and the preset keeps it with the level.
+  const std::string preset = Key(dir / "setting.dat", "Preset");
+  ASSERT_TRUE(fs::exists(dir / (preset + ".patt"))) << preset;
+  EXPECT_EQ(Key(dir / (preset + ".patt"), "EFFECT CMU"), "4");
+  EXPECT_EQ(Key(dir / (preset + ".patt"), "Level"), "37");
   EXPECT_EQ(Key(dir / "setting.dat", "Invert"), "1");
   EXPECT_EQ(Key(dir / "setting.dat", "LPT_LED"), "1");
   fs::remove_all(dir);

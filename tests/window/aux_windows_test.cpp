@@ -33,8 +33,7 @@ class AuxWindowsTest : public ::testing::Test {
  protected:
   TemporaryFolder folder;
   std::vector<int> oks;
-  int close_requests = 0;
-  AuxWindows aux{[this](int button) { oks.push_back(button); }, [this] { ++close_requests; }};
+  AuxWindows aux{[this](int button) { oks.push_back(button); }};
 
   QTextBrowser* Viewer(int window) {
     return aux.Window(window)->findChild<QTextBrowser*>(QStringLiteral("RtfViewer"));
@@ -82,7 +81,6 @@ TEST_F(AuxWindowsTest, ReopeningReplacesTheWindow) {
   EXPECT_TRUE(first.isNull());
   ASSERT_NE(aux.Window(AuxWindows::kHistoryWindow), nullptr);
   EXPECT_TRUE(aux.Window(AuxWindows::kHistoryWindow)->isVisible());
-  EXPECT_EQ(close_requests, 0);  // replacing is no close request of the program
 }
 
 TEST_F(AuxWindowsTest, TwoTextWindowsKeepTheirOwnPictures) {
@@ -109,14 +107,6 @@ TEST_F(AuxWindowsTest, TheWiringSchemeWindow) {
   EXPECT_EQ(oks, std::vector<int>{AuxWindows::kLptSchemeOk});
   aux.CloseWindow(AuxWindows::kLptSchemeWindow);
   EXPECT_EQ(aux.Window(AuxWindows::kLptSchemeWindow), nullptr);
-  EXPECT_EQ(close_requests, 0);
-}
-
-TEST_F(AuxWindowsTest, AnyOtherCloseIsTheProgramsCloseRequest) {
-  aux.ShowLptSchemeWindow("Scheme");
-  aux.Window(AuxWindows::kLptSchemeWindow)->close();
-  EXPECT_EQ(close_requests, 1);
-  EXPECT_NE(aux.Window(AuxWindows::kLptSchemeWindow), nullptr);
 }
 
 class TextWindowShellTest : public ShellFixture {};
@@ -140,13 +130,24 @@ TEST_F(TextWindowShellTest, TheMenuOpensTheTextOfTheCurrentLanguage) {
   EXPECT_EQ(quits, 0);
 }
 
-TEST_F(TextWindowShellTest, ClosingAnAuxiliaryWindowOtherwiseEndsTheProgram) {
+// The window manager's close button (or any close request) on an auxiliary
+// window closes that window alone; the program, its settings and outputs stay.
+TEST_F(TextWindowShellTest, ClosingAnAuxiliaryWindowOtherwiseClosesOnlyIt) {
   Start();
   shell->OnMenuItem(TrayIcon::kLptSchemeItem);
+  shell->OnMenuItem(TrayIcon::kHelpItem);
   actions.Clear();
-  shell->Aux().Window(AuxWindows::kLptSchemeWindow)->close();
-  EXPECT_EQ(quits, 1);
-  EXPECT_EQ(actions.calls.back(), "AllOffSequence");
+  QPointer<QWidget> scheme = shell->Aux().Window(AuxWindows::kLptSchemeWindow);
+  scheme->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(scheme.isNull());
+  EXPECT_EQ(shell->Aux().Window(AuxWindows::kLptSchemeWindow), nullptr);
+  EXPECT_NE(shell->Aux().Window(AuxWindows::kHelpWindow), nullptr);
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(actions.calls.empty());
+  // It opens again as new.
+  shell->OnMenuItem(TrayIcon::kLptSchemeItem);
+  EXPECT_TRUE(shell->Aux().Window(AuxWindows::kLptSchemeWindow)->isVisible());
 }
 
 // The shipped texts: every one reads as RTF into real text.

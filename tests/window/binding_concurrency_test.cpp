@@ -40,21 +40,21 @@ TEST_F(WindowBindingConcurrency, WorkerChangesArriveQueuedOnTheWindowThread) {
   EXPECT_EQ(shell->LightEngine().State().LightMode, kModeNone);
 }
 
-TEST_F(WindowBindingConcurrency, ThePresetHotkeyChangesThePresetOnTheWindowThread) {
+TEST_F(WindowBindingConcurrency, ThePresetHotkeyChangesThePresetOnTheWorker) {
   actions.presets = {"Party", "Calm"};
   Start();
   shell->Files().PresetName.Set("Party");
   actions.Clear();
   std::thread worker([&] {
-    // As the hotkey does: step the box, then post the rest.
+    // As the hotkey does: step the box, then the change, finished before the mode step.
     shell->Ui().SetState(ctl::kPresetBox, 1);
-    shell->LightEngine().Hooks().presets->PostPresetChange();
+    shell->LightEngine().Hooks().presets->RunPresetChange();
   });
   worker.join();
-  EXPECT_TRUE(actions.calls.empty());
-  QCoreApplication::processEvents();
   const std::vector<std::string> expected = {"SavePreset:Party", "LoadPreset:Calm"};
   EXPECT_EQ(actions.calls, expected);
+  EXPECT_EQ(shell->Files().PresetName.Get(), "Calm");
+  QCoreApplication::processEvents();
   EXPECT_EQ(Widget<QComboBox>(ctl::kPresetBox)->currentIndex(), 1);
 }
 

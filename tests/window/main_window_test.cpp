@@ -180,10 +180,11 @@ TEST_F(ShellTest, TheRightPanelShowsOnlyWhenWidened) {
   auto shown = [&](int number) { return !window->Control(number)->visibleRegion().isEmpty(); };
   for (const ControlSpec& spec : Controls::Table()) {
     SCOPED_TRACE(spec.number);
-    EXPECT_EQ(shown(spec.number), spec.geometry.x < 180);
+    // The narrow window shows the left panel; the row the widened one adds, nothing.
+    EXPECT_EQ(shown(spec.number), spec.geometry.x < 180 && spec.geometry.y < 285);
   }
   QTest::mouseClick(window->Control(ctl::kExpandButton), Qt::LeftButton);
-  EXPECT_EQ(window->size(), QSize(340, 285));
+  EXPECT_EQ(window->size(), QSize(340, 310));
   for (const ControlSpec& spec : Controls::Table()) {
     SCOPED_TRACE(spec.number);
     EXPECT_TRUE(shown(spec.number));

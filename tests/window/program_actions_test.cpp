@@ -56,7 +56,7 @@ class ProgramActionsTest : public ::testing::Test {
   void TearDown() override { shell.reset(); }
 
   TemporaryFolder folder;
-  ProgramActions actions{"demo"};
+  ProgramActions actions{"demo", true};
   RecordingAutostart autostart;
   std::unique_ptr<AppShell> shell;
   int quits = 0;

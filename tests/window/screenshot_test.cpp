@@ -44,7 +44,7 @@ TEST_F(ScreenshotTest, WidenedWindowUnderX) {
   QTest::qWait(200);
 
   const QPixmap shot = window->screen()->grabWindow(window->winId());
-  ASSERT_EQ(shot.size(), QSize(340, 285));
+  ASSERT_EQ(shot.size(), QSize(340, 310));
   const QImage image = shot.toImage();
   // The lit lamp of channel 1 and the unlit one of channel 3, as X shows them.
   EXPECT_EQ(QColor(image.pixel(13, 35 + 10)), QColor(255, 0, 0));

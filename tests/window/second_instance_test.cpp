@@ -29,7 +29,10 @@ TEST(SecondInstanceTest, EndsAtOnceWithExitCodeZero) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    chdir(runtime.c_str());  // a second instance must not touch any file; look there afterwards
+    // A second instance must not touch any file, nor make its data folder: look there afterwards.
+    chdir(runtime.c_str());
+    setenv("HOME", runtime.c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
     execl(LUMIGLOW_BINARY, LUMIGLOW_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -50,7 +53,7 @@ TEST(SecondInstanceTest, EndsAtOnceWithExitCodeZero) {
   std::printf("second instance ended after %lld ms\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
-  // Only the lock file is there: no settings file was written.
+  // Only the lock file is there: no data folder was made, no settings file written.
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(runtime)) ++files;
   EXPECT_EQ(files, 1);

@@ -7,8 +7,11 @@
 
 namespace lumiglow {
 
-// Returns the process exit code: 0 after a normal end or SIGINT/SIGTERM, 2 for
-// a bad input or trace file.
+// Every end leaves through the close path (settings saved): the last cycle, a
+// stop signal (SIGINT, SIGTERM, SIGHUP), or a reader of the lamps or the trace
+// that went away. Returns the process exit code: 0 for those, 1 when the trace
+// or the lamps could not be written (one line on standard error says why), 2
+// for a bad input or trace file, before anything ran.
 int RunHeadless(const HeadlessOptions& options);
 
 }  // namespace lumiglow

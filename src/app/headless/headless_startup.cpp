@@ -1,6 +1,5 @@
 #include "app/headless/headless_startup.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,22 +21,6 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-std::string ProgramFileFolder() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "./";
-  const std::string full(path, static_cast<std::size_t>(n));
-  return full.substr(0, full.rfind('/') + 1);
-}
-
-bool MakeFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = folder.substr(0, slash);
-    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 HeadlessSession::HeadlessSession(Engine& e)
@@ -47,11 +30,7 @@ HeadlessSession::HeadlessSession(Engine& e)
       preset_changes([this] { ChangePreset(context); }) {}
 
 bool EnterDataFolder(const HeadlessOptions& options, CurrentFiles& files, std::string& error) {
-  if (options.data_dir.empty()) {
-    files.ProgramFolder = ProgramFileFolder();
-    return true;
-  }
-  if (!MakeFolders(options.data_dir) || chdir(options.data_dir.c_str()) != 0) {
+  if (chdir(options.data_dir.c_str()) != 0) {
     error = "cannot use data folder '" + options.data_dir + "': " + std::strerror(errno);
     return false;
   }

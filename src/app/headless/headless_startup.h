@@ -7,7 +7,8 @@
 #include <string>
 
 #include "app/headless/command_line.h"
-#include "settings/preset_change_queue.h"
+#include "app/headless/headless_thresholds.h"
+#include "settings/preset_switch.h"
 #include "settings/settings_context.h"
 #include "settings/settings_file.h"
 
@@ -22,10 +23,10 @@ struct HeadlessSession {
   CurrentFiles files;
   UiTexts texts;
   TrayMenuTexts tray_menu;
-  SettingsThresholdFile thresholds;
+  HeadlessThresholds thresholds;
   SettingsContext context;
-  // The preset hotkey's change, run by the main loop (RunPending / WaitAndRun).
-  PresetChangeQueue preset_changes;
+  // The preset hotkey's change, run by the worker within its cycle.
+  PresetSwitch preset_changes;
   // Connected by the serial link when there is one; runs inside setting.dat.
   SerialPortScan serial_scan;
 
@@ -35,10 +36,9 @@ struct HeadlessSession {
   ControlSettings control_settings;
 };
 
-// --data-dir: creates the folder when missing and makes it the current
-// directory. Then sets ProgramFolder: that folder, or without the option the
-// program file's own folder. False with `error` set when the folder cannot be
-// made or entered.
+// Makes the data folder (options.data_dir, which start-up has made or found)
+// the current directory and ProgramFolder. False with `error` set when it
+// cannot be entered.
 bool EnterDataFolder(const HeadlessOptions& options, CurrentFiles& files, std::string& error);
 
 // Start-up up to the worker's start: settings, colours, listings, preset, effect

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "platform/audio/pulse_inputs.h"
+#include "settings/input_setting.h"
+
 namespace lumiglow {
 
 std::optional<InputChoice> ParseInputChoice(const std::string& text, std::string& error) {
@@ -19,6 +22,21 @@ std::optional<InputChoice> ParseInputChoice(const std::string& text, std::string
     return InputChoice{Kind::kPulseSource, std::move(name)};
   }
   return InputChoice{Kind::kFile, text};
+}
+
+std::string ChooseInput(const std::optional<std::string>& command_line,
+                        const std::optional<std::string>& saved,
+                        const std::optional<bool>& server_has_output) {
+  if (command_line) return *command_line;
+  if (saved) return *saved;
+  return server_has_output.value_or(false) ? "monitor" : "default";
+}
+
+std::string StartupInput(const std::optional<std::string>& command_line,
+                         const std::string& settings_file) {
+  if (command_line) return *command_line;
+  const std::optional<std::string> saved = ReadInputSetting(settings_file);
+  return ChooseInput(std::nullopt, saved, saved ? std::optional<bool>() : PulseServerHasOutput());
 }
 
 }  // namespace lumiglow

@@ -19,4 +19,17 @@ struct InputChoice {
 // of that name).
 std::optional<InputChoice> ParseInputChoice(const std::string& text, std::string& error);
 
+// What a run listens to: the --input text when given (it holds for this run
+// only); else the INPUT key of setting.dat; else what is playing (the monitor
+// of the output) when the sound server has an output, and the default input
+// when it has none or does not answer.
+std::string ChooseInput(const std::optional<std::string>& command_line,
+                        const std::optional<std::string>& saved,
+                        const std::optional<bool>& server_has_output);
+
+// ChooseInput with the INPUT key of `settings_file` and, only when neither
+// gives the answer, the server asked whether it has an output.
+std::string StartupInput(const std::optional<std::string>& command_line,
+                         const std::string& settings_file);
+
 }  // namespace lumiglow

@@ -1,5 +1,10 @@
 #include "app/headless/lamp_line.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "engine/engine.h"
 
 namespace lumiglow {
@@ -14,6 +19,28 @@ std::string LampLine(const Engine& engine) {
   line += "  level " + std::to_string(static_cast<int>(s.InputLevel));
   line += "  mode " + std::to_string(static_cast<int>(s.LightMode));
   return line;
+}
+
+LampDisplay::LampDisplay(bool live)
+    : in_place_(isatty(STDOUT_FILENO) == 1), flush_each_(live || in_place_) {}
+
+LampDisplay::~LampDisplay() {
+  if (failure_errno_ != 0) return;
+  if (in_place_ && shown_) std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+bool LampDisplay::Show(const Engine& engine) {
+  if (failure_errno_ != 0) return false;
+  const std::string line = LampLine(engine);
+  const bool written = std::fprintf(stdout, in_place_ ? "\r%s\033[K" : "%s\n", line.c_str()) >= 0 &&
+                       (!flush_each_ || std::fflush(stdout) == 0);
+  if (!written) {
+    failure_errno_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  shown_ = true;
+  return true;
 }
 
 }  // namespace lumiglow

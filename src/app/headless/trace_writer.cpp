@@ -1,40 +1,112 @@
 #include "app/headless/trace_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/engine.h"
 
 namespace lumiglow {
+namespace {
+
+// A row is 40 numbers: far less than this even at their widest.
+constexpr std::size_t kRowCapacity = 1024;
+
+class RowText {
+ public:
+  __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text_ + length_, sizeof text_ - length_, format, args);
+    va_end(args);
+    if (n > 0) length_ = std::min(sizeof text_ - 1, length_ + static_cast<std::size_t>(n));
+  }
+  const char* Text() const { return text_; }
+  std::size_t Length() const { return length_; }
+
+ private:
+  char text_[kRowCapacity];
+  std::size_t length_ = 0;
+};
+
+}  // namespace
 
 bool TraceWriter::Open(const std::string& path, std::string& error) {
   Close();
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
+  failure_errno_ = 0;
+  whole_rows_end_ = 0;
+  path_ = path;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd_ < 0) {
     error = "cannot write trace file '" + path + "': " + std::strerror(errno);
     return false;
   }
-  std::fputs("cycle,t_ms,input_level,total", file_);
-  for (int c = 1; c <= 18; ++c) std::fprintf(file_, ",ch%d", c);
-  for (int b = 1; b <= 18; ++b) std::fprintf(file_, ",band%d", b);
-  std::fputc('\n', file_);
+  RowText header;
+  header.Add("cycle,t_ms,input_level,total");
+  for (int c = 1; c <= 18; ++c) header.Add(",ch%d", c);
+  for (int b = 1; b <= 18; ++b) header.Add(",band%d", b);
+  header.Add("\n");
+  // A header that cannot be written is a failed write like any row's: the run
+  // learns of it at its first cycle.
+  WriteRow(header.Text(), header.Length());
   return true;
 }
 
-void TraceWriter::WriteCycle(int64_t cycle, int64_t t_ms, const Engine& engine) {
-  if (!file_) return;
+bool TraceWriter::WriteCycle(int64_t cycle, int64_t t_ms, const Engine& engine) {
+  if (fd_ < 0) return failure_errno_ == 0;
   const SharedState& s = engine.State();
-  std::fprintf(file_, "%" PRId64 ",%" PRId64 ",%d,%.9g", cycle, t_ms,
-               static_cast<int>(s.InputLevel), static_cast<double>(engine.LastRawTotal()));
-  for (int c = 1; c <= 18; ++c) std::fprintf(file_, ",%d", static_cast<int>(s.ChannelStates[c]));
-  for (int b = 0; b < 18; ++b) std::fprintf(file_, ",%.9g", static_cast<double>(s.BandLevels[b]));
-  std::fputc('\n', file_);
+  RowText row;
+  row.Add("%" PRId64 ",%" PRId64 ",%d,%.9g", cycle, t_ms, static_cast<int>(s.InputLevel),
+          static_cast<double>(engine.LastRawTotal()));
+  for (int c = 1; c <= 18; ++c) row.Add(",%d", static_cast<int>(s.ChannelStates[c]));
+  for (int b = 0; b < 18; ++b) row.Add(",%.9g", static_cast<double>(s.BandLevels[b]));
+  row.Add("\n");
+  return WriteRow(row.Text(), row.Length());
 }
 
-void TraceWriter::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+bool TraceWriter::WriteRow(const char* row, std::size_t length) {
+  std::size_t written = 0;
+  while (written < length) {
+    const ssize_t n = ::write(fd_, row + written, length - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failure_errno_ = n < 0 ? errno : EIO;
+      // Leave the file on its last whole row; a pipe never took part of one
+      // (a row is shorter than what a pipe writes at once).
+      struct stat info{};
+      if (written > 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode))
+        (void)::ftruncate(fd_, whole_rows_end_);
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  whole_rows_end_ += static_cast<int64_t>(length);
+  return true;
+}
+
+bool TraceWriter::Close() {
+  if (fd_ < 0) return failure_errno_ == 0;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR) {
+    failure_errno_ = errno;
+    return false;
+  }
+  return true;
+}
+
+std::string TraceWriter::Failure() const {
+  if (failure_errno_ == 0) return {};
+  return "cannot write trace file '" + path_ + "': " + std::strerror(failure_errno_);
 }
 
 }  // namespace lumiglow

@@ -3,7 +3,6 @@
 #include "app/headless/headless_startup.h"
 #include "app/headless/keyboard_startup.h"
 #include "outputs/keyboard_leds.h"
-#include "settings/presets.h"
 
 namespace lumiglow {
 
@@ -25,7 +24,8 @@ void RunHeadlessControlEvent(HeadlessSession& session, KeyboardStartup& keyboard
       break;
     }
     case ctl::kPresetBox:
-      ChangePreset(session.context);
+      // One at a time with the preset hotkey's change on the worker.
+      session.preset_changes.RunPresetChange();
       break;
     case ctl::kBrightBar:
     case ctl::kStepBar:

@@ -4,7 +4,9 @@
 // nothing (or the least that keeps the window usable), and the program's
 // wiring overrides them with the real operations.
 //
-// Every call is made on the user-interface thread.
+// Every call is made on the user-interface thread, except the preset change's
+// SavePreset and LoadPreset, which the preset hotkey makes on the worker (the
+// shell never runs two preset changes at once).
 #pragma once
 
 #include <optional>
@@ -64,6 +66,8 @@ class AppActions {
   virtual void OpenChosenSerialPort(AppContext&) {}
   // The DMX universe or start slot box changed: saved, and the output follows.
   virtual void ApplyDmxChoice(AppContext&) {}
+  // The user chose an entry of the sound-source box: listened to at once, saved.
+  virtual void ApplySourceChoice(AppContext&) {}
   virtual void SaveWindowPosition(AppContext&, WindowPosition) {}
   // A colour chosen for the lamp of `channel` (1..18): stored and used only
   // when the colour file opens.

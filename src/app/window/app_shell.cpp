@@ -1,12 +1,18 @@
 #include "app/window/app_shell.h"
 
+#include <QApplication>
 #include <QColorDialog>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "app/window/built_in_texts.h"
+#include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
+#include "settings/save_report.h"
+#include "settings/file_names.h"
 
 namespace lumiglow {
 
@@ -16,7 +22,7 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
       options_(std::move(options)),
       engine_(controls_),
       context_{controls_, engine_, files_, ui_texts_},
-      aux_([this](int button) { OnAuxOk(button); }, [this] { OnCloseRequested(); }),
+      aux_([this](int button) { OnAuxOk(button); }),
       choose_colour_([] { return QColorDialog::getColor(Qt::black); }),
       choose_file_([](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(nullptr, title, QString(), filter);
@@ -31,18 +37,12 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
   engine_.SetHooks(hooks);
 }
 
-void AppShell::PostPresetChange() {
-  if (!window_) return;
-  QMetaObject::invokeMethod(
-      window_.get(),
-      [this] {
-        OnPresetChosen();
-        EndOfPass();
-      },
-      Qt::QueuedConnection);
+void AppShell::RunPresetChange() {
+  OnPresetChosen();
 }
 
 AppShell::~AppShell() {
+  SetSaveFailureListener({});
   // The worker is never stopped while the program runs; at the very end it
   // stops at a cycle boundary before the window it reports to goes away.
   worker_.Stop();
@@ -69,7 +69,8 @@ bool AppShell::StartUp() {
     return false;
   }
 
-  // 10.
+  // 10. Every window of the program, the dialogs too, carries its icon.
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage(PictureFile::kAppIcon))));
   window_ = std::make_unique<MainWindow>(controls_, engine_, *this, early.X_form, early.Y_form);
   exit_requested_ = false;
 
@@ -78,6 +79,15 @@ bool AppShell::StartUp() {
                                      [this] { OnTrayLeftPress(); });
   tray_->Add();
   tray_->RebuildMenu(BuiltInTrayMenuTexts());
+  // A failed save is told in the tray as well as on standard error.
+  SetSaveFailureListener([window = window_.get(), tray = tray_.get()](const std::string& line) {
+    QMetaObject::invokeMethod(
+        window,
+        [tray, text = QString::fromStdString(line)] {
+          tray->Icon().showMessage(QStringLiteral("Lumiglow"), text, QSystemTrayIcon::Warning);
+        },
+        Qt::QueuedConnection);
+  });
 
   // 12.
   window_->BuildControls(MainWindow::ControlGroup::kBarsAndModeBox);
@@ -135,6 +145,10 @@ bool AppShell::StartUp() {
 void AppShell::ApplyLanguageFile(const std::string& file_name) {
   const TrayMenuTexts texts = actions_.ApplyLanguage(context_, file_name);
   if (tray_) tray_->RebuildMenu(texts);
+  // A language file that does not open leaves every text built in (Russian).
+  std::error_code error;
+  qt_translations_.Follow(controls_.Text(ctl::kLanguageBox).empty() ||
+                          !std::filesystem::is_regular_file(FileSystemName(file_name), error));
 }
 
 void AppShell::ShowMainWindow() {

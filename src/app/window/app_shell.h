@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/window/app_actions.h"
 #include "app/window/aux_windows.h"
 #include "app/window/main_window.h"
+#include "app/window/qt_translations.h"
 #include "app/window/tray_icon.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
@@ -59,8 +61,9 @@ class AppShell : public WindowListener, public PresetChanger {
   void OnCloseRequested() override;
   void OnAuxOk(int button);
   void OnUsbPollTick();
-  // PresetChanger: the preset hotkey's change, posted from the worker to this thread.
-  void PostPresetChange() override;
+  // PresetChanger: the preset hotkey's change, run on the worker; it and a
+  // PresetBox choice take turns.
+  void RunPresetChange() override;
 
   void ShowMainWindow();
   void HideMainWindow();
@@ -80,6 +83,8 @@ class AppShell : public WindowListener, public PresetChanger {
   AuxWindows& Aux() { return aux_; }
   bool ExitRequested() const { return exit_requested_; }
   bool TrayInUse() const { return tray_in_use_; }
+  // Qt's dialogs speak Russian (the built-in texts are in use).
+  bool QtDialogsInRussian() const { return qt_translations_.RussianInstalled(); }
 
  private:
   // The control handlers.
@@ -110,12 +115,14 @@ class AppShell : public WindowListener, public PresetChanger {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayIcon> tray_;
   AuxWindows aux_;
+  QtTranslations qt_translations_;
   QTimer usb_poll_timer_;
   WorkerThread worker_;
   bool exit_requested_ = false;  // ExitRequested
   bool loop_ends_ = false;
   bool all_off_sent_ = false;
   bool tray_in_use_ = false;
+  std::mutex preset_change_mutex_;  // one preset change at a time, from either thread
 
   ColourChooser choose_colour_;
   FileChooser choose_file_;

@@ -1,6 +1,5 @@
 #include "app/window/aux_windows.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -18,32 +17,12 @@ namespace {
 // The help texts are small; anything larger than this is not one of them.
 constexpr std::streamsize kMaxTextFile = 8 << 20;
 
-class AuxWindow : public QWidget {
- public:
-  explicit AuxWindow(std::function<void()> on_close_request)
-      : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-        on_close_request_(std::move(on_close_request)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-  }
-  void CloseByOk() {
-    closing_ = true;
-    close();
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (closing_) {
-      event->accept();
-      return;
-    }
-    event->ignore();
-    on_close_request_();
-  }
-
- private:
-  std::function<void()> on_close_request_;
-  bool closing_ = false;
-};
+QWidget* NewAuxWindow() {
+  auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Closed by its OK button or by the window manager alike: it goes, the program stays.
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  return window;
+}
 
 int OkButtonOf(int window) {
   switch (window) {
@@ -89,8 +68,7 @@ void LoadRtfFile(QTextBrowser* viewer, const std::string& file_name) {
   viewer->setHtml(QString::fromStdString(RtfToHtml(ParseRtf(bytes))));
 }
 
-AuxWindows::AuxWindows(std::function<void(int)> on_ok, std::function<void()> on_close_request)
-    : on_ok_(std::move(on_ok)), on_close_request_(std::move(on_close_request)) {}
+AuxWindows::AuxWindows(std::function<void(int)> on_ok) : on_ok_(std::move(on_ok)) {}
 
 AuxWindows::~AuxWindows() {
   for (auto& window : windows_) delete window.data();
@@ -102,7 +80,7 @@ QWidget* AuxWindows::Window(int window) const {
 
 QWidget* AuxWindows::Open(int window, const std::string& title, int width, int height) {
   CloseWindow(window);
-  auto* w = new AuxWindow(on_close_request_);
+  QWidget* w = NewAuxWindow();
   w->setWindowTitle(QtText(title));
   w->setFixedSize(width, height);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -142,7 +120,7 @@ void AuxWindows::ShowLptSchemeWindow(const std::string& title) {
 
 void AuxWindows::CloseWindow(int window) {
   if (window < 1 || window > 4 || windows_[window].isNull()) return;
-  static_cast<AuxWindow*>(windows_[window].data())->CloseByOk();
+  windows_[window]->close();
   windows_[window] = nullptr;
 }
 

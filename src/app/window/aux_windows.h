@@ -1,8 +1,9 @@
 // The auxiliary windows: the authors, help and history texts beside their
 // picture, and the wiring scheme of the parallel port. Each has a title bar
-// only and is closed by its OK button; opening one that is open replaces it.
-// A close request that reaches one of them by other means (a window-manager
-// shortcut) is the program's close request.
+// only where the window manager honours that, and is closed by its OK button;
+// opening one that is open replaces it. A close request that reaches one by
+// other means (a window manager's close button or shortcut) closes that
+// window alone, never the program.
 #pragma once
 
 #include <QPointer>
@@ -22,8 +23,8 @@ class AuxWindows {
   // OK button numbers.
   static constexpr int kAuthorsOk = 71, kHelpOk = 73, kHistoryOk = 75, kLptSchemeOk = 85;
 
-  // `on_ok(button)` runs for an OK button; `on_close_request` for any other close.
-  AuxWindows(std::function<void(int button)> on_ok, std::function<void()> on_close_request);
+  // `on_ok(button)` runs for an OK button.
+  explicit AuxWindows(std::function<void(int button)> on_ok);
   ~AuxWindows();
 
   // Opens AuthorsWindow, HelpWindow or HistoryWindow with `title` and the RTF
@@ -42,7 +43,6 @@ class AuxWindows {
 
   std::array<QPointer<QWidget>, 5> windows_;
   std::function<void(int)> on_ok_;
-  std::function<void()> on_close_request_;
 };
 
 // The first 7 characters of the language's name, all of it when shorter.

@@ -83,6 +83,9 @@ void AppShell::OnControlEvent(const ControlEvent& event) {
     case ctl::kDmxStartBox:
       actions_.ApplyDmxChoice(context_);
       break;
+    case ctl::kSourceBox:
+      actions_.ApplySourceChoice(context_);
+      break;
     default:
       break;  // the worker reads the other controls every cycle
   }
@@ -122,6 +125,7 @@ void AppShell::OnEffectChosen() {
 }
 
 void AppShell::OnPresetChosen() {
+  std::lock_guard lock(preset_change_mutex_);
   const std::string chosen = controls_.Text(ctl::kPresetBox);
   if (chosen == files_.PresetName.Get()) return;
   actions_.SavePreset(context_, files_.PresetName.Get());

@@ -158,7 +158,11 @@ void MainWindow::Emit(ControlEvent event) {
 }
 
 void MainWindow::ToggleWidth() {
-  setFixedSize(width() == kWideWidth ? kNarrowWidth : kWideWidth, kHeight);
+  if (width() == kWideWidth) {
+    setFixedSize(kNarrowWidth, kHeight);
+  } else {
+    setFixedSize(kWideWidth, kWideHeight);
+  }
 }
 
 WindowPosition MainWindow::Position() const {
@@ -182,8 +186,15 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // Only moves the window system reports: the user's drags, not the placing at start-up.
-  if (event->spontaneous() && isVisible()) listener_.OnMoved();
+  // Only moves the window system reports (not ours), and not the window
+  // manager's placing of a window that has just appeared: the user's own.
+  if (event->spontaneous() && isVisible() && shown_.isValid() && shown_.elapsed() >= kPlacementMs)
+    listener_.OnMoved();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  shown_.start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 // listener as control events.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -41,6 +42,11 @@ class MainWindow : public QWidget {
   static constexpr int kNarrowWidth = 180;
   static constexpr int kWideWidth = 340;
   static constexpr int kHeight = 285;
+  // The widened window adds a row below for the sound source.
+  static constexpr int kWideHeight = 310;
+  // Moves within this time after the window appears are the window manager
+  // placing it, not the user moving it.
+  static constexpr int kPlacementMs = 600;
 
   // The controls are built later, group by group, between other start-up steps.
   enum class ControlGroup {
@@ -60,7 +66,7 @@ class MainWindow : public QWidget {
   QWidget* Control(int number) const;
   BandIndicator* Indicator(int channel) const;
 
-  // ExpandButton: 180 <-> 340, the height and the position stay.
+  // ExpandButton: 180 x 285 <-> 340 x 310, the position stays.
   void ToggleWidth();
   WindowPosition Position() const;
   // Shows the indicator copies the engine made since the last call.
@@ -69,6 +75,7 @@ class MainWindow : public QWidget {
  protected:
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -84,6 +91,8 @@ class MainWindow : public QWidget {
   std::array<std::atomic<bool>, ctl::kHighestNumber + 1> refresh_pending_{};
   QTimer indicator_timer_;
   uint64_t indicators_shown_ = 0;
+  QElapsedTimer shown_;  // since the window last appeared
+
 };
 
 }  // namespace lumiglow

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/headless/input_message.h"
+#include "app/headless/input_choice.h"
+#include "app/window/source_box.h"
 #include "app/window/window_messages.h"
 #include "outputs/keyboard_leds.h"
 #include "outputs/serial_link.h"
@@ -35,10 +38,12 @@ struct ProgramActions::Session {
   EarlySettings early;
   std::unique_ptr<KeyboardStartup> keyboard;
   OpenedInput input;
+  std::unique_ptr<SourceBox> source_box;
   bool devices_started = false;
 };
 
-ProgramActions::ProgramActions(std::string input) : input_(std::move(input)) {}
+ProgramActions::ProgramActions(std::string input, bool input_given)
+    : input_(std::move(input)), input_given_(input_given) {}
 
 ProgramActions::~ProgramActions() = default;
 
@@ -94,9 +99,14 @@ void ProgramActions::RecordLockStates(AppContext& app) {
   Session& s = Bind(app);
   if (!s.keyboard) {
     // Start-up: the lamps and hotkeys connect, and the user's states are recorded.
-    s.keyboard = std::make_unique<KeyboardStartup>(app.engine, app.controls.State(ctl::kKeyboardButton));
+    KeyboardPlaces places;
+    places.language = app.files.LanguageName.Get();
+    s.keyboard = std::make_unique<KeyboardStartup>(
+        app.engine, app.controls.State(ctl::kKeyboardButton), places);
   } else if (KeyboardLeds* leds = s.keyboard->Leds()) {
     leds->OnKeyboardButton(1);
+  } else {
+    s.keyboard->ExplainMissingLamps();
   }
 }
 
@@ -113,14 +123,24 @@ void ProgramActions::RestoreLockStatesOnExit(AppContext& app) {
 void ProgramActions::StartRecording(AppContext& app) {
   Session& s = Bind(app);
   std::string error;
-  s.input = OpenInput(input_, /*offline=*/false, error);
+  const std::string input =
+      StartupInput(input_given_ ? std::optional(input_) : std::nullopt, kSettingFile);
+  s.input = OpenInput(input, /*offline=*/false, error);
   if (!s.input.source) {
     // Nothing to listen to: the engine hears silence, as with a failed recording.
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
-    return;
+  } else {
+    app.engine.SetRecordingSource(s.input.source.get());
+    s.input.source->StartRecording();
+    SayInput(s.input, app.controls.Text(ctl::kLanguageBox));
   }
-  app.engine.SetRecordingSource(s.input.source.get());
-  s.input.source->StartRecording();
+  s.source_box =
+      std::make_unique<SourceBox>(app.controls, app.ui_texts, s.input.pulse, input, input_given_);
+}
+
+void ProgramActions::ApplySourceChoice(AppContext& app) {
+  Session& s = Bind(app);
+  if (s.source_box) s.source_box->OnChosen();
 }
 
 void ProgramActions::PollUsbDevice(AppContext& app) {
@@ -139,6 +159,7 @@ void ProgramActions::PollUsbDevice(AppContext& app) {
 TrayMenuTexts ProgramActions::ApplyLanguage(AppContext& app, const std::string& file_name) {
   Session& s = Bind(app);
   lumiglow::ApplyLanguage(file_name, app.controls, app.ui_texts, s.tray_menu);
+  if (s.source_box) s.source_box->Retell();
   return s.tray_menu;
 }
 

@@ -21,8 +21,9 @@ namespace lumiglow {
 
 class ProgramActions : public AppActions {
  public:
-  // `input` as --input gives it: default, monitor, pulse:NAME, a file or demo.
-  explicit ProgramActions(std::string input);
+  // `input` as --input gives it: default, monitor, pulse:NAME, a file or demo;
+  // without `input_given` the INPUT key of setting.dat or the server decides.
+  ProgramActions(std::string input, bool input_given);
   ~ProgramActions() override;
 
   EarlySettings ReadEarlySettings(AppContext& app) override;
@@ -45,6 +46,7 @@ class ProgramActions : public AppActions {
   void SavePreset(AppContext& app, const std::string& name) override;
   void OpenChosenSerialPort(AppContext& app) override;
   void ApplyDmxChoice(AppContext& app) override;
+  void ApplySourceChoice(AppContext& app) override;
   void SaveWindowPosition(AppContext& app, WindowPosition position) override;
   void SaveChannelColour(AppContext& app, int channel, int colour) override;
 
@@ -60,6 +62,7 @@ class ProgramActions : public AppActions {
   Session& Bind(AppContext& app);
 
   std::string input_;
+  bool input_given_;
   std::unique_ptr<Session> session_;
   DeviceStartup devices_;
   bool dmx_brightness_level_ = false;  // DMX_LEVEL, which only the file sets

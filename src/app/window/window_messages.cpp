@@ -1,19 +1,31 @@
 #include "app/window/window_messages.h"
 
 #include <QMessageBox>
-#include <QThread>
+#include <QPointer>
+#include <map>
 
 #include "app/window/qt_text.h"
 
 namespace lumiglow {
 namespace {
 
+// The boxes open now, by their text; only the user-interface thread uses it.
+std::map<QString, QPointer<QMessageBox>>& OpenBoxes() {
+  static std::map<QString, QPointer<QMessageBox>> boxes;
+  return boxes;
+}
+
 void Show(MessageIcon icon, const QString& title, const QString& text) {
-  if (icon == MessageIcon::kWarning) {
-    QMessageBox::warning(nullptr, title, text);
-  } else {
-    QMessageBox::critical(nullptr, title, text);
-  }
+  QPointer<QMessageBox>& open = OpenBoxes()[title + QLatin1Char('\n') + text];
+  if (open) return;
+  auto* box =
+      new QMessageBox(icon == MessageIcon::kWarning ? QMessageBox::Warning : QMessageBox::Critical,
+                      title, text, QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->setObjectName(QStringLiteral("UserMessage"));
+  box->show();
+  open = box;
 }
 
 }  // namespace
@@ -21,10 +33,6 @@ void Show(MessageIcon icon, const QString& title, const QString& text) {
 void WindowMessages::ShowMessage(MessageIcon icon, const std::string& title,
                                  const std::string& text) {
   const QString q_title = QtText(title), q_text = QtText(text);
-  if (QThread::currentThread() == owner_->thread()) {
-    Show(icon, q_title, q_text);
-    return;
-  }
   QMetaObject::invokeMethod(
       owner_, [icon, q_title, q_text] { Show(icon, q_title, q_text); }, Qt::QueuedConnection);
 }

@@ -1,7 +1,8 @@
-// The user's messages as message boxes. From the user-interface thread the
-// call waits until the box is dismissed; from the worker thread the box is
-// queued to the user-interface thread and the worker goes on, since a worker
-// waiting on the window would stop the lights and could hang the exit.
+// The user's messages as message boxes that never stop anything: each is shown
+// by the event loop once it runs (so never before the window exists), beside
+// the window rather than modal, while the worker goes on; a stop signal or the
+// tray's exit leave as usual while one is open. The same message is not
+// stacked: while its box is open, a repeat (the random effect's reload) adds none.
 #pragma once
 
 #include <QObject>

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "app/web/window_web_remote.h"
 #include "app/window/app_shell.h"
 #include "app/window/program_actions.h"
+#include "app/window/show_requests.h"
 #include "app/window/stop_signals.h"
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
@@ -16,13 +18,18 @@
 namespace lumiglow {
 
 int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* actions) {
-  ProgramActions program_actions(options.input);
+  // A stop asked for at any moment of start-up still leaves through the close path.
+  CatchStopSignals();
+  ProgramActions program_actions(options.input, options.input_given);
   AppActions& app_actions = actions != nullptr ? *actions : program_actions;
 
   // 1.
   app_actions.InitialisePlatform();
-  // 2. A second start ends here, silently; a lock that cannot be made does not stop us.
-  if (AcquireSingleInstance("Lumiglow") == InstanceGuard::kAnotherRuns) return 0;
+  // 2. A second start ends here (after asking us to show the window); a lock
+  //    that cannot be had safely does not stop us.
+  if (!options.single_instance_held &&
+      AcquireSingleInstance("Lumiglow") == InstanceGuard::kAnotherRuns)
+    return 0;
 
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -41,10 +48,19 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   std::string web_error;
   const auto web_address = ChooseWebAddress(options.web, web_error);
   if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
+  bool started = false;
+  RouteStopSignals(&app, [&shell, &started] {
+    if (started) {
+      shell.OnCloseRequested();
+    } else if (QWidget* box = QApplication::activeModalWidget()) {
+      box->close();  // the missing-library message: nothing is saved on that way out
+    }
+  });
+  ShowRequests show_requests("Lumiglow", &app, [&shell] { shell.ShowMainWindow(); });
   if (!shell.StartUp()) return 0;  // no port library: the message was shown, nothing saved
+  started = true;
   WindowWebRemote web(shell, options.input);
   if (web_address) web.Start(*web_address);
-  RouteStopSignals(&app, [&shell] { shell.OnCloseRequested(); });
   QApplication::exec();
   return 0;
 }

@@ -70,7 +70,7 @@ void PulseCapture::Tick() {
         ArmTimer(std::chrono::duration_cast<std::chrono::milliseconds>(kConnectTimeout - waited));
         return;
       }
-      Report(status_.ServerUnreachable());  // a server that never answers
+      ReportNoServer();  // a server that never answers
       DropContext();
     }
   }
@@ -92,7 +92,7 @@ void PulseCapture::Connect() {
   connect_started_ = std::chrono::steady_clock::now();
   // No autospawn: a retry every second must not start servers.
   if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    Report(status_.ServerUnreachable());
+    ReportNoServer();
     DropContext();
     ArmTimer(kRetryInterval);
     return;
@@ -127,7 +127,7 @@ void PulseCapture::OnContextState(pa_context* context, void* self_pointer) {
     case PA_CONTEXT_TERMINATED:
       // The context itself is let go on the next tick, outside its own callback.
       self->DropStream();
-      self->Report(self->status_.ServerUnreachable());
+      self->ReportNoServer();
       self->ArmTimer(kRetryInterval);
       break;
     default:
@@ -198,7 +198,7 @@ void PulseCapture::OnServerInfo(pa_context* context, const pa_server_info* info,
   if (sink.empty()) {
     self->looking_up_monitor_ = false;
     self->DropStream();
-    self->Report(self->status_.SourceUnavailable(self->requested_));
+    self->ReportSourceAbsent(self->requested_);
     self->ArmTimer(kRetryInterval);
     return;
   }
@@ -224,7 +224,7 @@ void PulseCapture::OnSinkInfo(pa_context* context, const pa_sink_info* info, int
   }
   if (eol != 0) {  // the sink vanished between the two questions
     self->DropStream();
-    self->Report(self->status_.SourceUnavailable(self->requested_));
+    self->ReportSourceAbsent(self->requested_);
     self->ArmTimer(kRetryInterval);
   }
 }
@@ -234,7 +234,7 @@ void PulseCapture::OpenStream(const char* device) {
   device_ = device ? device : "";
   stream_ = pa_stream_new(context_, "Light organ input", &format, nullptr);
   if (!stream_) {
-    Report(status_.SourceUnavailable(device_.empty() ? requested_ : device_));
+    ReportSourceAbsent(device_.empty() ? requested_ : device_);
     ArmTimer(kRetryInterval);
     return;
   }
@@ -250,7 +250,7 @@ void PulseCapture::OpenStream(const char* device) {
     flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
   if (pa_stream_connect_record(stream_, device, &attr, flags) < 0) {
     DropStream();
-    Report(status_.SourceUnavailable(device_.empty() ? requested_ : device_));
+    ReportSourceAbsent(device_.empty() ? requested_ : device_);
     ArmTimer(kRetryInterval);
   }
 }
@@ -276,14 +276,13 @@ void PulseCapture::OnStreamState(pa_stream* stream, void* self_pointer) {
       const char* name = pa_stream_get_device_name(stream);
       self->device_ = name ? name : self->requested_;
       self->SetListening(true);
-      self->Report(self->status_.Capturing(self->device_));
+      self->ReportCapturing(self->device_);
       break;
     }
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
       self->SetListening(false);
-      self->Report(self->status_.SourceUnavailable(self->device_.empty() ? self->requested_
-                                                                         : self->device_));
+      self->ReportSourceAbsent(self->device_.empty() ? self->requested_ : self->device_);
       self->ArmTimer(kRetryInterval);  // the next tick drops this stream and opens another
       break;
     default:
@@ -296,7 +295,7 @@ void PulseCapture::OnStreamMoved(pa_stream* stream, void* self_pointer) {
   if (stream != self->stream_) return;
   if (const char* name = pa_stream_get_device_name(stream)) {
     self->device_ = name;
-    self->Report(self->status_.Capturing(self->device_));
+    self->ReportCapturing(self->device_);
   }
 }
 
@@ -317,6 +316,51 @@ void PulseCapture::SetListening(bool listening) {
   if (listening_.load(std::memory_order_relaxed) == listening) return;
   generation_.fetch_add(1, std::memory_order_acq_rel);
   listening_.store(listening, std::memory_order_release);
+}
+
+void PulseCapture::Retarget(CaptureTarget target) {
+  if (!mainloop_) {
+    target_ = std::move(target);
+    return;
+  }
+  pa_threaded_mainloop_lock(mainloop_);
+  target_ = std::move(target);
+  DropStream();
+  looking_up_monitor_ = false;
+  followed_sink_.clear();
+  device_.clear();
+  status_ = CaptureStatus();  // the new source's state is news, whatever the old one's
+  state_.store(CaptureState::kConnecting, std::memory_order_release);
+  ArmTimer(std::chrono::milliseconds(0));
+  pa_threaded_mainloop_unlock(mainloop_);
+}
+
+std::string PulseCapture::HeardSource() const {
+  std::lock_guard lock(heard_mutex_);
+  return heard_;
+}
+
+void PulseCapture::ReportNoServer() {
+  state_.store(CaptureState::kNoServer, std::memory_order_release);
+  Report(status_.ServerUnreachable());
+}
+
+void PulseCapture::ReportSourceAbsent(const std::string& source) {
+  {
+    std::lock_guard lock(heard_mutex_);
+    heard_ = source;
+  }
+  state_.store(CaptureState::kSourceAbsent, std::memory_order_release);
+  Report(status_.SourceUnavailable(source));
+}
+
+void PulseCapture::ReportCapturing(const std::string& source) {
+  {
+    std::lock_guard lock(heard_mutex_);
+    heard_ = source;
+  }
+  state_.store(CaptureState::kListening, std::memory_order_release);
+  Report(status_.Capturing(source));
 }
 
 void PulseCapture::Report(const std::string& line) {

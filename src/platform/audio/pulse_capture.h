@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "platform/audio/capture_status.h"
@@ -30,6 +31,9 @@ struct CaptureTarget {
   Kind kind = Kind::kDefaultSource;
   std::string name;  // kNamedSource only
 };
+
+// Where the capture stands, for the window to show.
+enum class CaptureState { kConnecting, kListening, kNoServer, kSourceAbsent };
 
 class PulseCapture {
  public:
@@ -59,6 +63,13 @@ class PulseCapture {
   // True while a stream is connected and delivering.
   bool Listening() const { return listening_.load(std::memory_order_acquire); }
 
+  // Listens to `target` from now on: the old stream ends and the new one opens
+  // at once, without a restart. Any thread.
+  void Retarget(CaptureTarget target);
+  // The state, and the source the stream records (or waits for); any thread.
+  CaptureState State() const { return state_.load(std::memory_order_acquire); }
+  std::string HeardSource() const;
+
  private:
   static void OnTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
   static void OnContextState(pa_context* context, void* self);
@@ -78,6 +89,10 @@ class PulseCapture {
   void OpenStream(const char* device);
   void DropStream();
   void SetListening(bool listening);
+  // Each sets the state and tells the user, once per change.
+  void ReportNoServer();
+  void ReportSourceAbsent(const std::string& source);
+  void ReportCapturing(const std::string& source);
   void Report(const std::string& line);
 
   CaptureTarget target_;
@@ -97,6 +112,9 @@ class PulseCapture {
 
   std::atomic<uint32_t> generation_{0};
   std::atomic<bool> listening_{false};
+  std::atomic<CaptureState> state_{CaptureState::kConnecting};
+  mutable std::mutex heard_mutex_;
+  std::string heard_;  // HeardSource
 };
 
 }  // namespace lumiglow

@@ -1,7 +1,9 @@
-// The sources a Pulse server offers, for the input list.
+// The sources a Pulse server offers, for the input list and the window's
+// source box, and whether it has an output at all.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,10 @@ struct PulseSourceInfo {
 // `error` set when no server answers within `timeout`.
 bool ListPulseSources(std::vector<PulseSourceInfo>& sources, std::string& error,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// Whether the server has an output (a default sink) whose monitor can be heard;
+// nothing when no server answers within `timeout`.
+std::optional<bool> PulseServerHasOutput(
+    std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
 
 }  // namespace lumiglow

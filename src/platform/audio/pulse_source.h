@@ -31,6 +31,11 @@ class PulseRecordingSource : public SampleRecordingSource {
   // server answers.
   void StartRecording() override;
   bool Listening() const { return capture_.Listening(); }
+  // Switches to another source while running; the worker hears silence until
+  // the new stream delivers, never the old source's samples.
+  void Retarget(CaptureTarget target) { capture_.Retarget(std::move(target)); }
+  CaptureState State() const { return capture_.State(); }
+  std::string HeardSource() const { return capture_.HeardSource(); }
   uint64_t DroppedSamples() const { return ring_.Dropped(); }
 
  protected:

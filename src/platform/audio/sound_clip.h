@@ -1,9 +1,12 @@
-// A whole sound file in memory as 22050 Hz mono float samples.
+// A short sound held whole in memory as 22050 Hz mono float samples (the
+// built-in demo, test signals), and the stream that plays it. Sound files are
+// never loaded whole: see sound_file_stream.h.
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <vector>
+
+#include "platform/audio/sample_stream.h"
 
 namespace lumiglow {
 
@@ -11,12 +14,15 @@ struct SoundClip {
   std::vector<float> samples;  // 22050 Hz, mono, full scale +-1
 };
 
-// Any file libsndfile reads (WAV, FLAC, OGG, ...), channels averaged to mono and
-// resampled to 22050 Hz. On failure returns nothing and says why in `error`.
-std::optional<SoundClip> LoadSoundClip(const std::string& path, std::string& error);
+class ClipStream : public SampleStream {
+ public:
+  explicit ClipStream(SoundClip clip) : clip_(std::move(clip)) {}
+  std::size_t Read(float* out, std::size_t count) override;
+  bool Rewind() override;
 
-// Mixes interleaved frames to mono and resamples to 22050 Hz.
-std::vector<float> ToMono22050(const std::vector<float>& interleaved, int channels,
-                               int sample_rate);
+ private:
+  SoundClip clip_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace lumiglow

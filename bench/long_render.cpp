@@ -1,0 +1,112 @@
+#include "long_render.h"
+
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/demo_clip.h"
+#include "quiet_child.h"
+
+namespace lumiglow::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFileRate = 44100;
+constexpr double kGoalMegabytes = 60.0;
+
+// The demo at 44.1 kHz stereo (each sample twice, the right channel softer),
+// repeated: music-like sound for as long as asked. False when it cannot be written.
+bool WriteLongFile(const fs::path& file, int minutes) {
+  const SoundClip demo = MakeDemoClip();
+  std::vector<short> block(demo.samples.size() * 2 * 2);
+  for (std::size_t i = 0; i < demo.samples.size(); ++i) {
+    const auto left = static_cast<short>(demo.samples[i] * 30000.0f);
+    const auto right = static_cast<short>(demo.samples[i] * 20000.0f);
+    for (std::size_t k = 0; k < 2; ++k) {
+      block[(2 * i + k) * 2] = left;
+      block[(2 * i + k) * 2 + 1] = right;
+    }
+  }
+  SF_INFO info{};
+  info.samplerate = kFileRate;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+  if (!sound) return false;
+  auto frames_left = static_cast<sf_count_t>(minutes) * 60 * kFileRate;
+  bool written = true;
+  while (frames_left > 0 && written) {
+    const sf_count_t frames = std::min<sf_count_t>(frames_left, block.size() / 2);
+    written = sf_writef_short(sound, block.data(), frames) == frames;
+    frames_left -= frames;
+  }
+  return sf_close(sound) == 0 && written;
+}
+
+void Render(const fs::path& folder, const fs::path& sound, LongRender& run) {
+  const std::string data = (folder / "data").string();
+  const std::vector<std::string> text{LUMIGLOW_BINARY, "--headless", "--offline", "--input", sound.string(),
+                                "--trace",       "/dev/null",  "--data-dir", data};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = SpawnQuiet(text);
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return;
+  run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.peak_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+LongRender MeasureLongRender() {
+  LongRender render;
+  const char* minutes_text = std::getenv("LUMIGLOW_RENDER_MINUTES");
+  render.minutes = minutes_text ? std::max(1, std::atoi(minutes_text)) : 120;
+  std::string pattern = (fs::temp_directory_path() / "lumiglow-render-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    render.failure = "no temporary folder";
+    return render;
+  }
+  const fs::path folder = pattern;
+  const fs::path sound = folder / "long.wav";
+  if (WriteLongFile(sound, render.minutes)) {
+    render.file_megabytes = static_cast<double>(fs::file_size(sound)) / 1e6;
+    Render(folder, sound, render);
+  } else {
+    render.failure = "cannot write the sound file in " + folder.string();
+  }
+  std::error_code error;
+  fs::remove_all(folder, error);
+  return render;
+}
+
+void PrintLongRender(const LongRender& render, double engine_cycle_ns) {
+  if (!render.failure.empty()) {
+    std::printf("long render: %s\n", render.failure.c_str());
+    return;
+  }
+  // One cycle takes 1102.5 samples at 22050 Hz.
+  const double cycles = render.minutes * 60.0 * 20.0;
+  std::printf("offline render of a %d-minute 44.1 kHz stereo WAV (%.0f MB), trace to /dev/null:%s\n",
+              render.minutes, render.file_megabytes,
+              render.ended_well ? "" : "  (the program FAILED)");
+  std::printf("  peak resident memory:   %8.1f MB  (goal: under %.0f MB)\n", render.peak_megabytes,
+              kGoalMegabytes);
+  std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s)\n",
+              cycles / render.wall_seconds, cycles / render.cpu_seconds, render.wall_seconds);
+  std::printf("  the engine cycle alone: %8.0f cycles/s\n", 1e9 / engine_cycle_ns);
+}
+
+}  // namespace lumiglow::bench

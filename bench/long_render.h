@@ -1,0 +1,27 @@
+// The memory and speed of an offline render of a long sound file by the real
+// program: its peak resident memory and cycles per second, printed beside the
+// engine's own cycle cost.
+#pragma once
+
+#include <string>
+
+namespace lumiglow::bench {
+
+struct LongRender {
+  int minutes = 0;
+  double file_megabytes = 0.0;
+  bool ended_well = false;
+  double wall_seconds = 0.0;
+  double cpu_seconds = 0.0;
+  double peak_megabytes = 0.0;
+  std::string failure;  // why nothing was measured
+};
+
+// Writes LUMIGLOW_RENDER_MINUTES (default 120) of 44.1 kHz stereo WAV, renders
+// it and removes it. Run it while this process is still small: a child's peak
+// memory counts what it shared with this process before it started the program.
+LongRender MeasureLongRender();
+// `engine_cycle_ns`: one engine cycle's work alone, as measured in-process.
+void PrintLongRender(const LongRender& render, double engine_cycle_ns);
+
+}  // namespace lumiglow::bench

@@ -1,0 +1,110 @@
+// A new user's first start, as the program meets it: a home with no data
+// folder, a locale, a live headless run on a music file.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lumiglow {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Two seconds of music-like sound: a low beat and a tone that moves.
+void WriteMusic(const fs::path& path) {
+  SF_INFO info{};
+  info.samplerate = 22050;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<short> data(2 * 22050);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const double t = static_cast<double>(i) / 22050.0;
+    const double beat = std::fmod(t, 0.25) < 0.08 ? std::sin(2 * std::numbers::pi * 60 * t) : 0.0;
+    const double tone = std::sin(2 * std::numbers::pi * (400 + 800 * t) * t);
+    data[i] = static_cast<short>(12000 * beat + 8000 * tone);
+  }
+  sf_write_short(file, data.data(), static_cast<sf_count_t>(data.size()));
+  sf_close(file);
+}
+
+struct Locale {
+  const char* name;
+  const char* lang;
+  const char* language;    // what setting.dat says afterwards
+  const char* input_line;  // the first line on standard error, before the file's path
+};
+
+class FirstStartTest : public ::testing::TestWithParam<Locale> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lumiglow-first-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_P(FirstStartTest, MakesTheUsersFolderSpeaksTheLocaleAndLightsLamps) {
+  const Locale& locale = GetParam();
+  WriteMusic(dir_ / "music.wav");
+  const std::string command = "cd '" + dir_.string() +
+                              "' && env -u XDG_DATA_HOME -u LC_ALL -u LC_MESSAGES HOME='" +
+                              (dir_ / "home").string() + "' LANG=" + locale.lang +
+                              " '" LUMIGLOW_BINARY "' --headless --input music.wav --cycles 30"
+                              " --trace trace.csv >/dev/null 2>stderr.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "stderr.txt");
+
+  const fs::path data = dir_ / "home/.local/share/lumiglow";
+  for (const char* file : {"effect.sdu", "English.lng", "_spravka.rtf", "English_spravka.rtf",
+                           "Music.patt", "setting.dat"})
+    EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
+  const std::string settings = ReadAll(data / "setting.dat");
+  EXPECT_NE(settings.find(std::string("\r\nLanguage = ") + locale.language + "\r\n"),
+            std::string::npos)
+      << settings;
+  const std::string errors = ReadAll(dir_ / "stderr.txt");
+  EXPECT_EQ(errors.substr(0, errors.find('\n')),
+            std::string("lumiglow: ") + locale.input_line + " " + (dir_ / "music.wav").string());
+
+  // The first preset follows the music: lamps light while it plays.
+  std::ifstream trace(dir_ / "trace.csv");
+  std::string row;
+  std::getline(trace, row);
+  int lit = 0;
+  while (std::getline(trace, row)) {
+    std::stringstream cells(row);
+    std::string cell;
+    for (int column = 0; std::getline(cells, cell, ','); ++column)
+      if (column >= 4 && column < 22 && cell == "1") ++lit;
+  }
+  EXPECT_GT(lit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, FirstStartTest,
+    ::testing::Values(Locale{"English", "en_US.UTF-8", "English", "playing the file"},
+                      Locale{"Russian", "ru_RU.UTF-8", "", "играю файл"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumiglow
