@@ -77,6 +77,7 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.presets = ItemsOf(controls, ctl::kPresetBox);
   setup.ports = ItemsOf(controls, ctl::kComPortBox);
   setup.universes = ItemsOf(controls, ctl::kDmxUniverseBox);
+  setup.sources = ItemsOf(controls, ctl::kSourceBox);
   for (std::size_t i = 0; i < kWebControls.size(); ++i) {
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
@@ -84,7 +85,11 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   for (int c = 1; c <= 18; ++c)
     setup.bands[c - 1] = Utf8FromCp1251(controls.Tooltip(ctl::ThresholdBar(c)));
   for (int c = 0; c <= 18; ++c) setup.colours[c] = Rgb(engine.Colours().ChannelColours[c]);
-  setup.source = source;
+  // The window's source box says what is heard and how the capture goes;
+  // without it, what the run was started with.
+  std::string heard = Utf8FromCp1251(controls.Tooltip(ctl::kSourceBox));
+  std::replace(heard.begin(), heard.end(), '\n', ' ');
+  setup.source = heard.empty() ? source : heard;
   setup.usb = Utf8FromCp1251(controls.Text(ctl::kUsbStatusLabel));
   setup.usb_on = setup.usb == "USBON";
   return setup;
@@ -116,6 +121,7 @@ std::string SetupJson(const WebSetup& setup) {
   AppendStrings(out, "presets", setup.presets);
   AppendStrings(out, "ports", setup.ports);
   AppendStrings(out, "universes", setup.universes);
+  AppendStrings(out, "sources", setup.sources);
   AppendStrings(out, "bands", setup.bands);
   out += ",\"r\":";
   AppendArray(out, setup.ranges, [&out](const std::array<int, 2>& r) {

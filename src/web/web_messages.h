@@ -20,13 +20,13 @@ class Engine;
 
 struct WebSetup {
   WebTexts texts;
-  std::vector<std::string> modes, effects, presets, ports, universes;  // UTF-8
-  std::array<std::array<int, 2>, kWebControls.size()> ranges{};        // lowest, highest state
-  std::array<std::string, 18> bands;  // the threshold bars' frequencies
-  std::array<int, 19> colours{};      // 0xRRGGBB; 0 is the unlit lamp
-  std::string source;                 // the sound source as given
-  std::string usb;                    // the USB controller's status text
-  bool usb_on = false;                // the controller is connected
+  std::vector<std::string> modes, effects, presets, ports, universes, sources;  // UTF-8
+  std::array<std::array<int, 2>, kWebControls.size()> ranges{};  // lowest, highest state
+  std::array<std::string, 18> bands;                             // the threshold bars' frequencies
+  std::array<int, 19> colours{};                                 // 0xRRGGBB; 0 is the unlit lamp
+  std::string source;                                            // the sound source as given
+  std::string usb;                                               // the USB controller's status text
+  bool usb_on = false;                                           // the controller is connected
 };
 
 // Gathers the setup on the thread that owns the controls' texts.

@@ -149,4 +149,13 @@ bool OpenSocket(Connection& connection, const std::string& path, const std::stri
   return StatusOf(connection.ReadHead()) == 101;
 }
 
+// The state at `place` of a frame's "s" array; -999 when it has none.
+int StateInFrame(const std::string& frame, int place) {
+  std::size_t at = frame.find("\"s\":[");
+  if (at == std::string::npos) return -999;
+  at += 5;
+  for (int i = 0; i < place; ++i) at = frame.find(',', at) + 1;
+  return std::atoi(frame.c_str() + at);
+}
+
 }  // namespace lumiglow::webtest

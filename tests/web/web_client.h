@@ -48,4 +48,8 @@ std::string Frame(int opcode, const std::string& payload, bool masked = true, bo
 bool OpenSocket(Connection& connection, const std::string& path, const std::string& host,
                 const std::string& extra = "");
 
+// The state at `place` of a frame's "s" array (kWebControls' order); -999
+// when it has none.
+int StateInFrame(const std::string& frame, int place);
+
 }  // namespace lumiglow::webtest

@@ -27,15 +27,6 @@ struct HttpCase {
   int expected;  // 0: refused by closing, or any error status
 };
 
-// The state at `place` of a frame's "s" array; -999 when it has none.
-int StateInFrame(const std::string& frame, int place) {
-  std::size_t at = frame.find("\"s\":[");
-  if (at == std::string::npos) return -999;
-  at += 5;
-  for (int i = 0; i < place; ++i) at = frame.find(',', at) + 1;
-  return std::atoi(frame.c_str() + at);
-}
-
 class WebSecurityTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -48,7 +48,9 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     const std::string host = "127.0.0.1:" + std::to_string(port);
     Connection c(port);
     ASSERT_TRUE(OpenSocket(c, "/ws", host));
-    ASSERT_FALSE(c.ReadFrame().empty());
+    const std::string setup = c.ReadFrame();
+    // The window's sound-source box, offered to the page as it stands.
+    EXPECT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
     for (const char* command : {"set 19 4", "set 21 37", "set 69 1", "set 45 1"})
       ASSERT_TRUE(c.Send(Frame(1, command)));
     std::this_thread::sleep_for(1500ms);
@@ -63,6 +65,50 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   EXPECT_EQ(Key(dir / (preset + ".patt"), "Level"), "37");
   EXPECT_EQ(Key(dir / "setting.dat", "Invert"), "1");
   EXPECT_EQ(Key(dir / "setting.dat", "LPT_LED"), "1");
+  fs::remove_all(dir);
+}
+
+TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0')
+    GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
+  if (std::system("pactl info >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no Pulse server answers (scripts/start-pulse.sh starts one)";
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumiglow-websrc-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "runtime");
+  fs::permissions(dir / "runtime", fs::perms::owner_all);
+  fs::copy_file(fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "effect.sdu", dir / "effect.sdu");
+  const int port = FreePort();
+  std::string wanted;
+  {
+    LiveProgram program(LUMIGLOW_BINARY, dir,
+                        {"--data-dir", ".", "--show", "--web", std::to_string(port)},
+                        {"XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "QT_QPA_PLATFORM=xcb"});
+    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    Connection c(port);
+    ASSERT_TRUE(OpenSocket(c, "/ws", "127.0.0.1:" + std::to_string(port)));
+    // The box lists the default input and what is playing first.
+    std::string setup, frame;
+    for (int i = 0; i < 60 && (setup.find("\"sources\":[\"") == std::string::npos ||
+                               StateInFrame(frame, 33) == -999);
+         ++i) {
+      const std::string message = c.ReadFrame();
+      (message.find("\"t\":\"s\"") != std::string::npos ? setup : frame) = message;
+    }
+    ASSERT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
+    const int now = StateInFrame(frame, 33);  // the source box is last
+    const int choose = now == 0 ? 1 : 0;
+    wanted = choose == 0 ? "default" : "monitor";
+    ASSERT_TRUE(c.Send(Frame(1, "set 94 " + std::to_string(choose))));
+    bool echoed = false;
+    for (int i = 0; i < 60 && !echoed; ++i) echoed = StateInFrame(c.ReadFrame(), 33) == choose;
+    EXPECT_TRUE(echoed);
+    EXPECT_EQ(program.Stop(), 0) << program.Errors();
+  }
+  // The box's own step keeps the choice as INPUT at once.
+  EXPECT_EQ(Key(dir / "setting.dat", "INPUT"), wanted);
   fs::remove_all(dir);
 }
 

@@ -4,7 +4,7 @@
   const $ = (id) => document.getElementById(id);
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
-  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets']];
+  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [94, 'sources']];
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
   let states = [];
@@ -89,6 +89,8 @@
     for (const i of [1, 2, 3, 4, 10, 14, 24, 29]) { const e = $('tx' + i); if (e) e.textContent = m.tx[i]; }
     $('silence').textContent = m.tx[21];
     $('c90').textContent = m.tx[28];
+    $('tx4b').textContent = m.tx[4];
+    $('sourcePick').hidden = m.sources.length === 0;
     $('source').textContent = m.src;
     BARS.forEach(([n, t]) => { $('l' + n).textContent = m.tx[t]; });
     TOGGLES.forEach(([n, t]) => { $('l' + n).textContent = m.tx[t]; });
