@@ -77,7 +77,6 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.presets = ItemsOf(controls, ctl::kPresetBox);
   setup.ports = ItemsOf(controls, ctl::kComPortBox);
   setup.universes = ItemsOf(controls, ctl::kDmxUniverseBox);
-  setup.sources = ItemsOf(controls, ctl::kSourceBox);
   for (std::size_t i = 0; i < kWebControls.size(); ++i) {
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
@@ -85,11 +84,14 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   for (int c = 1; c <= 18; ++c)
     setup.bands[c - 1] = Utf8FromCp1251(controls.Tooltip(ctl::ThresholdBar(c)));
   for (int c = 0; c <= 18; ++c) setup.colours[c] = Rgb(engine.Colours().ChannelColours[c]);
-  // The window's source box says what is heard and how the capture goes;
-  // without it, what the run was started with.
-  std::string heard = Utf8FromCp1251(controls.Tooltip(ctl::kSourceBox));
-  std::replace(heard.begin(), heard.end(), '\n', ' ');
-  setup.source = heard.empty() ? source : heard;
+  setup.source = source;
+  if (source.empty()) {
+    // The window's source box: its entries, and its tooltip, which says what
+    // is heard and how the capture goes.
+    setup.sources = ItemsOf(controls, ctl::kSourceBox);
+    setup.source = Utf8FromCp1251(controls.Tooltip(ctl::kSourceBox));
+    std::replace(setup.source.begin(), setup.source.end(), '\n', ' ');
+  }
   setup.usb = Utf8FromCp1251(controls.Text(ctl::kUsbStatusLabel));
   setup.usb_on = setup.usb == "USBON";
   return setup;

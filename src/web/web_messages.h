@@ -29,7 +29,9 @@ struct WebSetup {
   bool usb_on = false;                                           // the controller is connected
 };
 
-// Gathers the setup on the thread that owns the controls' texts.
+// Gathers the setup on the thread that owns the controls' texts. `source`
+// (UTF-8) names what a run without a window hears; empty: the window's
+// sound-source box says it and offers its entries.
 WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string& source);
 
 std::string FrameJson(const WebFrame& frame);

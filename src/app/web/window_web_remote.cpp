@@ -6,8 +6,9 @@
 
 namespace lumiglow {
 
-WindowWebRemote::WindowWebRemote(AppShell& shell, std::string source)
-    : shell_(shell), remote_(shell.LightEngine(), std::move(source), [this](int number) {
+// The window's sound-source box tells the page what is heard.
+WindowWebRemote::WindowWebRemote(AppShell& shell)
+    : shell_(shell), remote_(shell.LightEngine(), std::string(), [this](int number) {
         const bool box = shell_.Ui().Kind(number) == ControlKind::kComboBox;
         shell_.OnControlEvent(ControlEvent{number, box});
       }) {}

@@ -17,7 +17,7 @@ class AppShell;
 
 class WindowWebRemote {
  public:
-  WindowWebRemote(AppShell& shell, std::string source);
+  explicit WindowWebRemote(AppShell& shell);
   // After the shell's start-up; prints its address or why it could not start.
   void Start(const WebAddress& address);
   WebRemote& Remote() { return remote_; }

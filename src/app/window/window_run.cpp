@@ -59,7 +59,7 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   ShowRequests show_requests("Lumiglow", &app, [&shell] { shell.ShowMainWindow(); });
   if (!shell.StartUp()) return 0;  // no port library: the message was shown, nothing saved
   started = true;
-  WindowWebRemote web(shell, options.input);
+  WindowWebRemote web(shell);
   if (web_address) web.Start(*web_address);
   QApplication::exec();
   return 0;

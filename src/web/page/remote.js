@@ -107,8 +107,8 @@
     const s = (n) => states[slot[n]];
     const rows = [
       [text(18), setup.usb, setup.usbOn],
-      [text(19), s(91) >= 0 ? setup.ports[s(91)] || '' : text(26), s(91) >= 0],
-      [text(20), s(92) >= 0 ? setup.universes[s(92)] || '' : text(26), s(92) >= 0],
+      [text(19), setup.ports[s(91)] || text(26), !!setup.ports[s(91)]],
+      [text(20), setup.universes[s(92)] || text(26), !!setup.universes[s(92)]],
       [text(13), s(45) ? text(25) : text(26), !!s(45)],
       [text(12), s(24) ? text(25) : text(26), !!s(24)],
     ];
