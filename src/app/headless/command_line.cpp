@@ -49,6 +49,8 @@ enum Option : int {
   kShow,
   kDataDir,
   kUserDataDir,
+  kPlot,
+  kWeb,
 };
 
 constexpr option kOptions[] = {
@@ -70,6 +72,8 @@ constexpr option kOptions[] = {
     {"show", no_argument, nullptr, kShow},
     {"data-dir", required_argument, nullptr, kDataDir},
     {"user-data-dir", no_argument, nullptr, kUserDataDir},
+    {"plot", required_argument, nullptr, kPlot},
+    {"web", required_argument, nullptr, kWeb},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -114,6 +118,11 @@ std::optional<std::string> TakeValue(int which, const std::string& value, Headle
       if (value.empty()) return name + " needs a value";
       (which == kInput ? o.input : which == kTrace ? o.trace_path : o.data_dir) = value;
       if (which == kInput) o.input_given = true;
+      return std::nullopt;
+    case kPlot:
+    case kWeb:
+      if (value.empty()) return name + " needs a value";
+      (which == kPlot ? o.plot_path : o.web) = value;
       return std::nullopt;
     case kThresholds: {
       std::array<int, 18> bars{};
@@ -169,6 +178,8 @@ std::string NeedsWhat(int which) {
     case kInput:
     case kTrace:
     case kDataDir:
+    case kPlot:
+    case kWeb:
       return " needs a value";
     case kThresholds:
       return " needs 18 numbers separated by commas";
@@ -190,8 +201,9 @@ std::string UsageText() {
          "       lumiglow --headless [--input SOURCE] [--offline] [--cycles N]\n"
          "                [--trace OUT.csv] [--mode 0..5] [--level 0..60] [--agc 1..60]\n"
          "                [--thresholds t1,...,t18] [--invert] [--keyboard]\n"
-         "                [--effect N] [--data-dir DIR]\n"
+         "                [--effect N] [--data-dir DIR] [--plot OUT.png]\n"
          "       lumiglow --list-inputs | --help | --version\n"
+         "       any run: [--web [ADDRESS:]PORT]\n"
          "\n"
          "A light organ: it listens to the sound and lights 18 channels on a USB or\n"
          "serial light controller, the parallel port, DMX and the keyboard's lamps.\n"
@@ -222,6 +234,12 @@ std::string UsageText() {
          "  --data-dir DIR     keep settings, presets, languages and effects in DIR\n"
          "                     (created and filled when missing; '.' is the current one)\n"
          "  --user-data-dir    use the user's data folder (the default)\n"
+         "  --plot OUT.png     with --offline: draw the render as a picture (channels,\n"
+         "                     band heat map, silence, seconds)\n"
+         "  --web [ADDRESS:]PORT\n"
+         "                     serve the web remote there (127.0.0.1 by default; any\n"
+         "                     other address asks for the token it prints); also\n"
+         "                     WEB = [ADDRESS:]PORT in setting.dat\n"
          "  --list-inputs      print the sound server's sources and end\n"
          "  -h, --help         print this text and end\n"
          "  --version          print the version and end\n"
@@ -285,6 +303,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (optind < argc) {
     result.error = "unexpected argument '" + copies[static_cast<std::size_t>(optind)] + "'";
+    return result;
+  }
+  if (!o.plot_path.empty() && !o.offline) {
+    result.error = "--plot draws an --offline render";
+    return result;
+  }
+  if (!o.web.empty() && o.offline) {
+    result.error = "--web shows a live run, not an --offline render";
     return result;
   }
   // An offline render cannot listen live: without an input it renders the demo.

@@ -2,7 +2,8 @@
 //   lumiglow [--show] [--data-dir DIR] [--input SOURCE]        the window (in the tray)
 //   lumiglow --headless [--input SOURCE] [--offline] [--cycles N] [--trace OUT.csv]
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
-//            [--keyboard] [--effect N] [--data-dir DIR]
+//            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
+//   any of them: [--web [ADDRESS:]PORT]
 //   lumiglow --list-inputs | --help | --version
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
 // their values as "--opt value" or "--opt=value".
@@ -38,6 +39,8 @@ struct HeadlessOptions {
   bool show = false;     // the window shows at start even when there is a tray
   std::string data_dir;  // settings, presets and languages together; empty: the user's folder
   bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
+  std::string plot_path;  // --plot OUT.png: the picture of an offline render
+  std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
 };
 
 struct ParseResult {

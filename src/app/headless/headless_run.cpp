@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/headless/device_startup.h"
 #include "app/headless/headless_effects.h"
@@ -21,11 +22,14 @@
 #include "app/headless/open_input.h"
 #include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
+#include "app/plot/show_plot.h"
+#include "app/web/headless_control_events.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 #include "settings/pref_file.h"
 #include "settings/input_setting.h"
 #include "settings/settings_file.h"
+#include "web/web_remote.h"
 
 namespace lumiglow {
 namespace {
@@ -126,6 +130,11 @@ int RunHeadless(const HeadlessOptions& options) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
+  ShowPlot plot;
+  if (!options.plot_path.empty() && !plot.Prepare(options.plot_path, error)) {
+    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    return 2;
+  }
 
   Controls controls;
   Engine engine(controls);
@@ -172,23 +181,43 @@ int RunHeadless(const HeadlessOptions& options) {
       engine.WorkerCycle();
       ++cycle;
       if (!outputs.Write(cycle, cycle * 50, engine)) break;
+      plot.AddCycle(engine);
       if (input.clip && input.clip->Finished()) break;
     }
   } else {
+    const std::string heard = InputMessageLine(
+        input, ReadInputMessageTexts(controls.Text(ctl::kLanguageBox) + ".lng"));
+    WebRemote web(engine, heard,
+                  [&](int number) { RunHeadlessControlEvent(session, keyboard, number); });
+    std::string web_error;
+    if (const auto address = ChooseWebAddress(options.web, web_error); address)
+      web.Start(*address, web_error);
+    if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
     const auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> worker_done{false};
     WorkerThread worker;
     worker.Start(engine, [&] {
       ++cycle;
       const auto t_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - started)
                             .count();
-      return outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
+      const bool more = outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
+      web.PublishFrame();
+      if (!more) worker_done = true;
+      return more;
     });
     engine.ResetBands();
     ApplyStartupLanguage(session);
+    // The main thread carries out the web remote's commands, as a window would.
+    while (web.Running() && !worker_done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      web.Service();
+    }
     worker.Wait();
+    web.Stop();
   }
   const int exit_code = outputs.Finish();
+  if (!plot.Write(engine, error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
   // As closing the window: save, put the user's lock states back, then all off.
   LeaveThroughClose(session, cycle > 0);
   keyboard.RestoreOnExit();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/web/window_web_remote.h"
 #include "app/window/app_shell.h"
 #include "app/window/program_actions.h"
 #include "app/window/show_requests.h"
@@ -43,6 +44,10 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   shell_options.program_folder =
       options.data_dir.empty() ? ProgramFolderOf(program) : options.data_dir + "/";
   AppShell shell(app_actions, autostart, shell_options);
+  // Read before the worker starts, as the settings file is.
+  std::string web_error;
+  const auto web_address = ChooseWebAddress(options.web, web_error);
+  if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
   bool started = false;
   RouteStopSignals(&app, [&shell, &started] {
     if (started) {
@@ -54,6 +59,8 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   ShowRequests show_requests("Lumiglow", &app, [&shell] { shell.ShowMainWindow(); });
   if (!shell.StartUp()) return 0;  // no port library: the message was shown, nothing saved
   started = true;
+  WindowWebRemote web(shell);
+  if (web_address) web.Start(*web_address);
   QApplication::exec();
   return 0;
 }

@@ -14,6 +14,7 @@ struct WindowOptions {
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
   bool single_instance_held = false;  // the caller has taken the single-instance lock
   bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
+  std::string web;                // --web [ADDRESS:]PORT; empty: setting.dat's WEB key
 };
 
 // Returns the process exit code (0 also for a second instance).

@@ -1,0 +1,43 @@
+#include "app/plot/show_plot.h"
+
+#include <filesystem>
+
+#include "app/pictures/picture_encode.h"
+#include "engine/engine.h"
+
+namespace lumiglow {
+
+bool ShowPlot::Prepare(const std::string& path, std::string& error) {
+  std::error_code failure;
+  path_ = std::filesystem::absolute(path, failure).string();
+  if (failure) {
+    error = "cannot use picture file '" + path + "': " + failure.message();
+    path_.clear();
+    return false;
+  }
+  return true;
+}
+
+void ShowPlot::AddCycle(const Engine& engine) {
+  if (!Active()) return;
+  const SharedState& state = engine.State();
+  PlotCycle cycle;
+  for (int c = 0; c < 18; ++c) {
+    cycle.lit[c] = state.ChannelStates[c + 1] != 0;
+    cycle.bands[c] = state.BandLevels[c];
+  }
+  cycle.silent = engine.CycleIsSilent();
+  cycles_.push_back(cycle);
+}
+
+bool ShowPlot::Write(Engine& engine, std::string& error) const {
+  if (!Active()) return true;
+  // Read the colours as the engine holds them (LedColor.dat or the defaults).
+  std::array<int32_t, 19> colours{};
+  const auto& lamps = engine.Colours().ChannelColours;
+  for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = lamps[c];
+  const RgbPicture picture = DrawShow(cycles_, colours);
+  return WritePngFile(path_, picture.width, picture.height, picture.rgb, error);
+}
+
+}  // namespace lumiglow

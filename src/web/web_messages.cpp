@@ -1,0 +1,161 @@
+#include "web/web_messages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "controls/cp1251.h"
+#include "engine/engine.h"
+
+namespace lumiglow {
+namespace {
+
+void AppendString(std::string& out, std::string_view utf8) {
+  out += '"';
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+template <typename List, typename Each>
+void AppendArray(std::string& out, const List& list, Each each) {
+  out += '[';
+  bool first = true;
+  for (const auto& item : list) {
+    if (!first) out += ',';
+    first = false;
+    each(item);
+  }
+  out += ']';
+}
+
+void AppendStrings(std::string& out, const char* name, const auto& list) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  AppendArray(out, list, [&out](const std::string& s) { AppendString(out, s); });
+}
+
+std::vector<std::string> ItemsOf(const Controls& controls, int number) {
+  std::vector<std::string> items;
+  for (int i = 0; i < controls.ItemCount(number); ++i)
+    items.push_back(Utf8FromCp1251(controls.ItemText(number, i)));
+  return items;
+}
+
+int Rgb(int32_t lamp) {
+  const auto c = static_cast<uint32_t>(lamp);
+  return static_cast<int>(((c & 0xff) << 16) | (c & 0xff00) | ((c >> 16) & 0xff));
+}
+
+std::optional<int> Number(std::string_view text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string& source) {
+  const Controls& controls = engine.Ui();
+  WebSetup setup;
+  setup.texts = texts;
+  setup.modes = ItemsOf(controls, ctl::kModeBox);
+  setup.effects = ItemsOf(controls, ctl::kEffectBox);
+  setup.presets = ItemsOf(controls, ctl::kPresetBox);
+  setup.ports = ItemsOf(controls, ctl::kComPortBox);
+  setup.universes = ItemsOf(controls, ctl::kDmxUniverseBox);
+  for (std::size_t i = 0; i < kWebControls.size(); ++i) {
+    const int n = kWebControls[i];
+    setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
+  }
+  for (int c = 1; c <= 18; ++c)
+    setup.bands[c - 1] = Utf8FromCp1251(controls.Tooltip(ctl::ThresholdBar(c)));
+  for (int c = 0; c <= 18; ++c) setup.colours[c] = Rgb(engine.Colours().ChannelColours[c]);
+  setup.source = source;
+  if (source.empty()) {
+    // The window's source box: its entries, and its tooltip, which says what
+    // is heard and how the capture goes.
+    setup.sources = ItemsOf(controls, ctl::kSourceBox);
+    setup.source = Utf8FromCp1251(controls.Tooltip(ctl::kSourceBox));
+    std::replace(setup.source.begin(), setup.source.end(), '\n', ' ');
+  }
+  setup.usb = Utf8FromCp1251(controls.Text(ctl::kUsbStatusLabel));
+  setup.usb_on = setup.usb == "USBON";
+  return setup;
+}
+
+std::string FrameJson(const WebFrame& frame) {
+  std::string out = "{\"t\":\"f\",\"l\":\"";
+  for (const uint8_t lit : frame.lit) out += lit ? '1' : '0';
+  out += "\",\"b\":";
+  AppendArray(out, frame.bands, [&out](float v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(std::clamp(v, 0.0f, 1e6f)));
+    out += text;
+  });
+  out += ",\"in\":" + std::to_string(frame.input_level);
+  out += ",\"si\":" + std::string(frame.silent ? "1" : "0");
+  out += ",\"s\":";
+  AppendArray(out, frame.states, [&out](int v) { out += std::to_string(v); });
+  out += '}';
+  return out;
+}
+
+std::string SetupJson(const WebSetup& setup) {
+  std::string out = "{\"t\":\"s\",\"n\":";
+  AppendArray(out, kWebControls, [&out](int n) { out += std::to_string(n); });
+  AppendStrings(out, "tx", setup.texts);
+  AppendStrings(out, "modes", setup.modes);
+  AppendStrings(out, "effects", setup.effects);
+  AppendStrings(out, "presets", setup.presets);
+  AppendStrings(out, "ports", setup.ports);
+  AppendStrings(out, "universes", setup.universes);
+  AppendStrings(out, "sources", setup.sources);
+  AppendStrings(out, "bands", setup.bands);
+  out += ",\"r\":";
+  AppendArray(out, setup.ranges, [&out](const std::array<int, 2>& r) {
+    out += '[' + std::to_string(r[0]) + ',' + std::to_string(r[1]) + ']';
+  });
+  out += ",\"c\":";
+  AppendArray(out, setup.colours, [&out](int c) { out += std::to_string(c); });
+  out += ",\"src\":";
+  AppendString(out, setup.source);
+  out += ",\"usb\":";
+  AppendString(out, setup.usb);
+  out += ",\"usbOn\":";
+  out += setup.usb_on ? "true" : "false";
+  out += '}';
+  return out;
+}
+
+std::optional<WebCommand> ParseWebCommand(std::string_view text) {
+  if (text.size() > 32 || text.substr(0, 4) != "set ") return std::nullopt;
+  text.remove_prefix(4);
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const auto number = Number(text.substr(0, space));
+  const auto value = Number(text.substr(space + 1));
+  if (!number || !value) return std::nullopt;
+  if (std::find(kWebControls.begin(), kWebControls.end(), *number) == kWebControls.end())
+    return std::nullopt;
+  // The serial port and DMX boxes are shown, not steered: they reopen devices.
+  if (*number == ctl::kComPortBox || *number == ctl::kDmxUniverseBox ||
+      *number == ctl::kDmxStartBox)
+    return std::nullopt;
+  return WebCommand{*number, *value};
+}
+
+}  // namespace lumiglow

@@ -1,0 +1,49 @@
+// What travels over the web remote's socket. To the page: a frame 20 times a
+// second ({"t":"f",...}: lamps, bands, input level, silence, control states)
+// and the setup whenever it changes ({"t":"s",...}: texts, box entries, bar
+// ranges, lamp colours, source, outputs). From the page: one command per
+// message, "set NUMBER VALUE", for the controls of kWebControls only.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/web_frame.h"
+#include "web/web_texts.h"
+
+namespace lumiglow {
+
+class Engine;
+
+struct WebSetup {
+  WebTexts texts;
+  std::vector<std::string> modes, effects, presets, ports, universes, sources;  // UTF-8
+  std::array<std::array<int, 2>, kWebControls.size()> ranges{};  // lowest, highest state
+  std::array<std::string, 18> bands;                             // the threshold bars' frequencies
+  std::array<int, 19> colours{};                                 // 0xRRGGBB; 0 is the unlit lamp
+  std::string source;                                            // the sound source as given
+  std::string usb;                                               // the USB controller's status text
+  bool usb_on = false;                                           // the controller is connected
+};
+
+// Gathers the setup on the thread that owns the controls' texts. `source`
+// (UTF-8) names what a run without a window hears; empty: the window's
+// sound-source box says it and offers its entries.
+WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string& source);
+
+std::string FrameJson(const WebFrame& frame);
+std::string SetupJson(const WebSetup& setup);
+
+struct WebCommand {
+  int number = 0;
+  int value = 0;
+};
+
+// Nothing for anything but "set N V" with N one of kWebControls (the serial
+// and DMX boxes excepted) and V a number of at most 7 characters.
+std::optional<WebCommand> ParseWebCommand(std::string_view text);
+
+}  // namespace lumiglow

@@ -1,0 +1,106 @@
+#include "web/web_remote.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "settings/pref_file.h"
+#include "web/web_token.h"
+
+namespace lumiglow {
+namespace {
+
+constexpr std::chrono::milliseconds kSetupPeriod{500};
+
+// The address another machine would use: the first of this machine's own.
+std::string ReachableAddress() {
+  std::string found = "127.0.0.1";
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN];
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) == nullptr) continue;
+    if (std::string(text).rfind("127.", 0) == 0) continue;
+    found = text;
+    break;
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+std::string CurrentFolder() {
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+}
+
+}  // namespace
+
+std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::string& error) {
+  std::string text = requested;
+  if (text.empty()) {
+    OpenPrefFile("setting.dat");
+    SelectPrefGroup("");
+    text = ReadPrefText("WEB", "");
+    ClosePrefFile();
+  }
+  return ParseWebAddress(text, error);
+}
+
+WebRemote::WebRemote(Engine& engine, std::string source, ControlEvent on_event)
+    : engine_(engine), source_(std::move(source)), on_event_(std::move(on_event)) {}
+
+bool WebRemote::Start(const WebAddress& address, std::string& error) {
+  GuardSettings guard;
+  guard.address = address;
+  if (!address.Loopback()) {
+    guard.token = LoadOrMakeWebToken(CurrentFolder(), error);
+    if (guard.token.empty()) return false;
+  }
+  RefreshSetup();
+  if (!server_.Start(guard, error)) return false;
+  const std::string host = address.AnyAddress() ? ReachableAddress() : address.address;
+  url_ = "http://" + host + ":" + std::to_string(address.port) + "/";
+  if (!guard.token.empty()) url_ += "?token=" + guard.token;
+  std::fprintf(stderr, "lumiglow: web remote at %s\n", url_.c_str());
+  return true;
+}
+
+void WebRemote::PublishFrame() {
+  if (server_.Running()) server_.Frames().Publish(TakeWebFrame(engine_));
+}
+
+void WebRemote::Service() {
+  if (!server_.Running()) return;
+  Controls& controls = engine_.Ui();
+  const auto commands = server_.TakeCommands();
+  for (const WebCommand& command : commands) {
+    const int n = command.number;
+    if (controls.Kind(n) == ControlKind::kPushButton) {
+      on_event_(n);
+      continue;
+    }
+    const int before = controls.State(n);
+    controls.SetState(n, command.value);
+    if (controls.State(n) != before) on_event_(n);
+  }
+  if (!commands.empty() || std::chrono::steady_clock::now() >= next_setup_) RefreshSetup();
+}
+
+void WebRemote::RefreshSetup() {
+  next_setup_ = std::chrono::steady_clock::now() + kSetupPeriod;
+  const std::string language = engine_.Ui().Text(ctl::kLanguageBox);
+  if (language != language_) {
+    language_ = language;
+    texts_ = language.empty() ? BuiltInWebTexts() : ReadWebTexts(language + ".lng");
+  }
+  server_.SetSetup(SetupJson(GatherWebSetup(engine_, texts_, source_)));
+}
+
+}  // namespace lumiglow

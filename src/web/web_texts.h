@@ -1,0 +1,19 @@
+// The web remote's own texts: keys ac110..ac139 of the language file's group
+// MainWin, built in Russian. Kept as UTF-8, as the page takes them.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace lumiglow {
+
+inline constexpr int kWebTextCount = 30;
+inline constexpr int kWebTextFirstKey = 110;
+using WebTexts = std::array<std::string, kWebTextCount>;
+
+WebTexts BuiltInWebTexts();
+// Reads the language file of that (8-bit) name; every key it lacks reads as
+// built in. Uses the calling thread's preference file.
+WebTexts ReadWebTexts(const std::string& language_file);
+
+}  // namespace lumiglow

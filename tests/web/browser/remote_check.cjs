@@ -1,0 +1,79 @@
+'use strict';
+// Drives Debian's chromium (headless, through playwright-core) against a
+// running program's web remote: watches the lamps change, switches the mode
+// to manual and moves threshold 5 to its top, keeps screenshots at a phone's
+// and a desktop's width, and prints what it saw as one JSON line.
+// usage: node remote_check.cjs URL ARTIFACT_DIR NODE_DIR USER_DATA_DIR
+const path = require('path');
+const [url, artifacts, nodeDir, userDataDir] = process.argv.slice(2);
+const { chromium } = require(path.join(nodeDir, 'node_modules', 'playwright-core'));
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function lampStates(page) {
+  return page.$$eval('.lamp', (lamps) => lamps.map((l) => l.dataset.lit || '-').join(''));
+}
+
+async function watch(page, ms) {
+  const seen = new Set();
+  let changes = 0, last = null;
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const now = await lampStates(page);
+    if (last !== null && now !== last) changes++;
+    seen.add(now);
+    last = now;
+    await sleep(40);
+  }
+  return { changes, seen: [...seen] };
+}
+
+(async () => {
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 1,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const result = {};
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    const outside = [];
+    page.on('request', (r) => { if (!r.url().startsWith(new URL(url).origin)) outside.push(r.url()); });
+    await page.goto(url);
+    await page.waitForFunction(() => document.querySelector('#lamp1').dataset.lit !== undefined, null, { timeout: 15000 });
+    result.title = await page.title();
+    result.modeItems = await page.$$eval('#c19 option', (o) => o.map((x) => x.textContent));
+    result.before = await watch(page, 2500);
+
+    await page.selectOption('#c19', '1');
+    await sleep(800);
+    result.modeShown = await page.$eval('#c19', (s) => s.value);
+
+    result.thresholdMax = await page.$eval('#c5', (el) => {
+      el.value = el.max;
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+      return Number(el.max);
+    });
+    await sleep(1500);
+    result.thresholdShown = await page.$eval('#c5', (el) => Number(el.value));
+    result.after = await watch(page, 2500);
+    result.lamp5LitAfter = result.after.seen.some((s) => s[4] === '1');
+    result.linkText = await page.$eval('#link', (e) => e.textContent);
+
+    await page.screenshot({ path: path.join(artifacts, 'web_remote_phone.png'), fullPage: true });
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await sleep(300);
+    await page.screenshot({ path: path.join(artifacts, 'web_remote_desktop.png'), fullPage: true });
+    result.outsideRequests = outside;
+  } finally {
+    await context.close();
+  }
+  console.log('RESULT ' + JSON.stringify(result));
+})().catch((e) => {
+  console.log('ERROR ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});

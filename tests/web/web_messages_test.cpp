@@ -1,0 +1,134 @@
+// What travels over the socket: the commands taken and refused, the frame,
+// the texts, and the token file.
+#include "web/web_messages.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/pref_file.h"
+#include "web/web_texts.h"
+#include "web/web_token.h"
+
+namespace lumiglow {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
+  struct Case {
+    const char* text;
+    int number;  // 0: refused
+    int value;
+  };
+  const Case cases[] = {
+      {"set 19 2", 19, 2}, {"set 1 35", 1, 35},       {"set 69 1", 69, 1}, {"set 21 -5", 21, -5},
+      {"set 90 1", 90, 1}, {"set 68 3", 68, 3},       {"set 91 0", 0, 0},  {"set 92 1", 0, 0},
+      {"set 93 1", 0, 0},                                                   // devices: shown only
+      {"set 20 1", 0, 0},  {"set 64 1", 0, 0},        {"set 303 1", 0, 0},  // not steered
+      {"set 19", 0, 0},    {"set 19 2 3", 0, 0},      {"set  19 2", 0, 0}, {"SET 19 2", 0, 0},
+      {"set 19 x", 0, 0},  {"set 19 99999999", 0, 0}, {"", 0, 0},          {"set 19 2\n", 0, 0},
+      {"set 1e1 2", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto command = ParseWebCommand(c.text);
+    if (c.number == 0) {
+      EXPECT_FALSE(command) << '"' << c.text << '"';
+    } else {
+      ASSERT_TRUE(command) << c.text;
+      EXPECT_EQ(command->number, c.number) << c.text;
+      EXPECT_EQ(command->value, c.value) << c.text;
+    }
+  }
+  EXPECT_FALSE(ParseWebCommand(std::string(100000, 's')));
+  EXPECT_FALSE(ParseWebCommand(std::string_view("set 19\0 2", 9)));
+}
+
+TEST(WebMessagesTest, AFrameCarriesLampsBandsLevelSilenceAndStates) {
+  WebFrame frame;
+  frame.lit[0] = frame.lit[17] = 1;
+  frame.bands[2] = 12.34f;
+  frame.bands[3] = -1.0f;  // never a negative bar
+  frame.input_level = 4321;
+  frame.silent = true;
+  frame.states[0] = 3;
+  const std::string json = FrameJson(frame);
+  EXPECT_NE(json.find("\"l\":\"100000000000000001\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"b\":[0.0,0.0,12.3,0.0,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"in\":4321"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"si\":1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"s\":[3,"), std::string::npos) << json;
+}
+
+TEST(WebMessagesTest, SetupTextsAreEscapedForThePage) {
+  WebSetup setup;
+  setup.texts = BuiltInWebTexts();
+  setup.presets = {"Rock \"live\"", "a\\b", std::string("tab\there")};
+  const std::string json = SetupJson(setup);
+  EXPECT_NE(json.find(R"("Rock \"live\"")"), std::string::npos) << json;
+  EXPECT_NE(json.find(R"("a\\b")"), std::string::npos);
+  EXPECT_NE(json.find(R"("tab\u0009here")"), std::string::npos);
+  EXPECT_NE(json.find("\"Режим\""), std::string::npos);
+}
+
+class WebFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lumiglow-web-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(WebFolderTest, ShippedEnglishAndAFileWithoutTheKeysGiveEveryText) {
+  const WebTexts english =
+      ReadWebTexts((fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "English.lng").string());
+  EXPECT_EQ(english[0], "Lumiglow remote");
+  EXPECT_EQ(english[1], "Mode");
+  EXPECT_EQ(english[29], "Devices");
+  for (const std::string& text : english) EXPECT_FALSE(text.empty());
+  const WebTexts missing = ReadWebTexts((dir_ / "Nowhere.lng").string());
+  EXPECT_EQ(missing, BuiltInWebTexts());
+  EXPECT_FALSE(fs::exists(dir_ / "Nowhere.lng"));
+}
+
+TEST_F(WebFolderTest, TheTokenIsMadeOnceAndKeptForTheUserAlone) {
+  std::string error;
+  const std::string token = LoadOrMakeWebToken(dir_.string(), error);
+  ASSERT_EQ(token.size(), 32u) << error;
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir_ / kWebTokenFile).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(LoadOrMakeWebToken(dir_.string(), error), token);
+  EXPECT_TRUE(TokensMatch(token, token));
+  EXPECT_FALSE(TokensMatch(token.substr(0, 31), token));
+  EXPECT_FALSE(TokensMatch("", ""));
+
+  // A token others could read is no secret: a new one replaces it.
+  ::chmod((dir_ / kWebTokenFile).c_str(), 0644);
+  const std::string second = LoadOrMakeWebToken(dir_.string(), error);
+  EXPECT_NE(second, token);
+  ASSERT_EQ(::lstat((dir_ / kWebTokenFile).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // A link in its place is replaced, never written through.
+  { std::ofstream(dir_ / "elsewhere") << "keep\n"; }
+  fs::remove(dir_ / kWebTokenFile);
+  fs::create_symlink(dir_ / "elsewhere", dir_ / kWebTokenFile);
+  const std::string third = LoadOrMakeWebToken(dir_.string(), error);
+  EXPECT_EQ(third.size(), 32u);
+  EXPECT_FALSE(fs::is_symlink(dir_ / kWebTokenFile));
+  std::ifstream kept(dir_ / "elsewhere");
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "keep");
+}
+
+}  // namespace
+}  // namespace lumiglow
