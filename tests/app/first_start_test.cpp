@@ -82,9 +82,13 @@ TEST_P(FirstStartTest, MakesTheUsersFolderSpeaksTheLocaleAndLightsLamps) {
   EXPECT_NE(settings.find(std::string("\r\nLanguage = ") + locale.language + "\r\n"),
             std::string::npos)
       << settings;
+  // The line on the input; without an X display a line on the hotkeys may stand before it.
+  const std::string input_line =
+      std::string("lumiglow: ") + locale.input_line + " " + (dir_ / "music.wav").string() + "\n";
   const std::string errors = ReadAll(dir_ / "stderr.txt");
-  EXPECT_EQ(errors.substr(0, errors.find('\n')),
-            std::string("lumiglow: ") + locale.input_line + " " + (dir_ / "music.wav").string());
+  const std::size_t at = errors.find(input_line);
+  ASSERT_NE(at, std::string::npos) << errors;
+  EXPECT_TRUE(at == 0 || errors.find('\n') + 1 == at) << errors;
 
   // The first preset follows the music: lamps light while it plays.
   std::ifstream trace(dir_ / "trace.csv");
