@@ -55,6 +55,8 @@ scripts/fuzz.sh
 
 echo "== benchmark"
 build/bench/lumiglow_bench
+# CPU of a live instance with the web remote off, on and idle, and on with 5 viewers.
+build/bench/lumiglow_web_bench 20
 
 tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 if [ "$tree_before" != "$tree_after" ]; then
