@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "effects/effect_file.h"
+#include "settings/read_descriptor.h"
 
 namespace lumiglow {
 namespace {
@@ -21,21 +20,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Reads at most one byte past the limit, so a file that grew is noticed.
-bool ReadUpTo(int fd, std::string& out) {
-  char buffer[65536];
-  while (out.size() <= kMaxEffectFileBytes) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<EffectFileBytes> ReadEffectFile(const std::string& name) {
@@ -46,8 +30,8 @@ std::optional<EffectFileBytes> ReadEffectFile(const std::string& name) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   EffectFileBytes file;
-  const bool ok = fstat(fd, &file.st) == 0 && EffectFileStat(file.st) && ReadUpTo(fd, file.bytes) &&
-                  file.bytes.size() <= kMaxEffectFileBytes;
+  const bool ok = fstat(fd, &file.st) == 0 && EffectFileStat(file.st) &&
+                  ReadDescriptor(fd, file.bytes, kMaxEffectFileBytes);
   close(fd);
   if (!ok) return std::nullopt;
   return file;

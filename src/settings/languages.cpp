@@ -169,7 +169,7 @@ void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& te
   SetSaveReportTexts(SaveReportTextsOf(texts));
   for (const auto& k : kControlKeys) ApplyControlKey(k, Read(k.key, k.utf8), controls);
 
-  RelabelAbsentPorts(texts.Get(UiText::kAbsentPort), controls);
+  RelabelAbsentPorts(texts.Get(UiText::kAbsentMark), controls);
 
   const std::string unit = texts.Get(UiText::kFrequencyUnit);
   for (int c = 1; c <= ctl::kChannelCount; ++c)

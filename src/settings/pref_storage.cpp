@@ -10,6 +10,7 @@
 #include <random>
 #include <string_view>
 
+#include "settings/read_descriptor.h"
 #include "settings/write_target.h"
 
 namespace lumiglow {
@@ -31,16 +32,7 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset) {
 bool ReadAll(int fd, std::string& out) {
   struct stat st {};
   if (fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
+  return ReadDescriptor(fd, out);
 }
 
 // ".setting.dat.lumiglow-k3x9qa.tmp"

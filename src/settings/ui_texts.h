@@ -26,23 +26,22 @@ enum class UiText {
   kOtherOwner,        // ac92 "файл другого пользователя"
   kWriteProtected,    // ac93 "файл защищён от записи"
   kOutsideFolder,     // ac94 "имя выводит из папки данных"
-  kAbsentPort,        // ac95 "нет": marks a saved serial port that is not present
+  kAbsentMark,        // ac95 "нет": a saved serial port or sound source not present now
   kInUse,             // ac96 "файл занят"
   // The sound-source box: its tooltip, its fixed items and the states it names.
   kSourceTitle,       // ac70 "Источник звука"
   kSourceDefault,     // ac71 "Вход по умолчанию"
   kSourceMonitor,     // ac72 "Что звучит (монитор выхода)"
-  kSourceAbsentMark,  // ac73 "нет"
   kSourceListening,   // ac74 "слушаю"
   kSourceNoServer,    // ac75 "нет звукового сервера"
   kSourceMissing,     // ac76 "источник отсутствует"
   kSourceConnecting,  // ac77 "подключение"
   kSourceFile,        // ac78 "Файл"
   kSourceDemo,        // ac79 "Встроенное демо"
-  kSourceGiven,       // ac80 "задан в командной строке, не сохраняется"
+  kSourceGiven,  // ac80 "задан в командной строке, не сохраняется"
 };
 
-inline constexpr int kUiTextCount = 30;
+inline constexpr int kUiTextCount = 29;
 
 // Thread-safe: the worker reads the effect message texts.
 class UiTexts {

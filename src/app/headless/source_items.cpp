@@ -64,8 +64,8 @@ std::vector<SourceItem> SourceBoxItems(const std::vector<PulseSourceInfo>& sourc
     }
     // A chosen source that is not there stays among its kind, by its name.
     if (wanted_absent && wanted.ends_with(kMonitorSuffix) == monitors) {
-      items.push_back({Cp1251FromUtf8(wanted) + " (" + texts.Get(UiText::kSourceAbsentMark) + ")",
-                       input, true});
+      items.push_back(
+          {Cp1251FromUtf8(wanted) + " (" + texts.Get(UiText::kAbsentMark) + ")", input, true});
     }
   }
   return items;

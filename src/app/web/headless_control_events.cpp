@@ -2,6 +2,7 @@
 
 #include "app/headless/headless_startup.h"
 #include "app/headless/keyboard_startup.h"
+#include "effects/effect_choice.h"
 #include "outputs/keyboard_leds.h"
 
 namespace lumiglow {
@@ -14,13 +15,8 @@ void RunHeadlessControlEvent(HeadlessSession& session, KeyboardStartup& keyboard
       engine.EnterLightMode();
       break;
     case ctl::kEffectBox: {
-      const int index = controls.State(ctl::kEffectBox);
-      engine.State().EffectIndex = static_cast<int8_t>(index);
-      engine.SetChannel(0, 0);
-      // The last entry stands for no effect.
-      const bool last = index == controls.ItemCount(ctl::kEffectBox) - 1;
-      if (EffectFileHooks* effects = session.context.effects)
-        effects->LoadEffect(last ? std::string("None") : controls.Text(ctl::kEffectBox));
+      const std::string effect = TakeEffectChoice(engine);
+      if (EffectFileHooks* effects = session.context.effects) effects->LoadEffect(effect);
       break;
     }
     case ctl::kPresetBox:

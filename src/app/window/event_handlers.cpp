@@ -5,6 +5,7 @@
 
 #include "app/window/app_shell.h"
 #include "app/window/qt_text.h"
+#include "effects/effect_choice.h"
 
 namespace lumiglow {
 namespace {
@@ -116,12 +117,7 @@ void AppShell::OnKeyboardButton() {
 }
 
 void AppShell::OnEffectChosen() {
-  const int index = controls_.State(ctl::kEffectBox);
-  engine_.State().EffectIndex = static_cast<int8_t>(index);
-  engine_.SetChannel(0, 0);
-  // The last entry stands for no effect.
-  const bool last = index == controls_.ItemCount(ctl::kEffectBox) - 1;
-  actions_.LoadEffect(context_, last ? std::string("None") : controls_.Text(ctl::kEffectBox));
+  actions_.LoadEffect(context_, TakeEffectChoice(engine_));
 }
 
 void AppShell::OnPresetChosen() {
