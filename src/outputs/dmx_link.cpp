@@ -92,8 +92,9 @@ void DmxLink::Blackout() {
   // The last word on exit: try now, whenever the last attempt was.
   tried_ = false;
   Send({});
-  // The connection stays open: closing it at once can drop the frame just
-  // sent, and the program's end closes it anyway.
+  // The connection stays open (the program's end closes it), but a close that
+  // comes before the daemon has read the frame can lose it: lamps left lit.
+  if (connected_) sender_.SettleLastFrame();
   blacked_out_ = true;
 }
 

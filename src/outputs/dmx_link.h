@@ -53,6 +53,8 @@ class DmxSender {
   // False when the connection broke; the link then connects again later.
   virtual bool Send(uint32_t universe, const std::array<uint8_t, kDmxUniverseSize>& slots) = 0;
   virtual void Disconnect() = 0;
+  // After the exit's last frame: returns once the daemon can be taken to hold it.
+  virtual void SettleLastFrame() {}
 };
 
 class DmxLink {

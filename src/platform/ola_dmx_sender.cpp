@@ -3,7 +3,14 @@
 #include <ola/DmxBuffer.h>
 #include <ola/client/StreamingClient.h>
 
+#include <thread>
+
 namespace lumiglow {
+namespace {
+
+constexpr std::chrono::milliseconds kSettleTime{100};
+
+}  // namespace
 
 OlaDmxSender::OlaDmxSender() = default;
 
@@ -25,6 +32,12 @@ bool OlaDmxSender::Send(uint32_t universe, const std::array<uint8_t, kDmxUnivers
   if (!client_) return false;
   ola::DmxBuffer buffer(slots.data(), static_cast<unsigned int>(slots.size()));
   return client_->SendDmx(universe, buffer);
+}
+
+void OlaDmxSender::SettleLastFrame() {
+  // The streaming client has no answer to wait for; under load olad was seen
+  // to lose the exit's blackout when the process ended at once after it.
+  if (client_) std::this_thread::sleep_for(kSettleTime);
 }
 
 void OlaDmxSender::Disconnect() {

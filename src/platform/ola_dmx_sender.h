@@ -20,6 +20,7 @@ class OlaDmxSender : public DmxSender {
   bool Connect() override;
   bool Send(uint32_t universe, const std::array<uint8_t, kDmxUniverseSize>& slots) override;
   void Disconnect() override;
+  void SettleLastFrame() override;
 
  private:
   std::unique_ptr<ola::client::StreamingClient> client_;

@@ -196,8 +196,12 @@ TEST_F(OlaDmxTest, TheTraceIsTheSameWithAndWithoutTheDaemon) {
   EXPECT_EQ(TraceRun(run, "DMX_UNIVERSE = 1\r\nDMX_START = 10\r\n"), plain);  // no daemon
   StartDaemon();
   EXPECT_EQ(TraceRun(run, "DMX_UNIVERSE = 1\r\nDMX_START = 10\r\n"), plain);
-  // The run's exit left the universe dark.
-  const auto after = FetchUniverse();
+  // The run's exit left the universe dark (olad applies it after the run has ended).
+  const auto after = FetchWhen([](const ola::DmxBuffer& dmx) {
+    for (unsigned slot = 0; slot < dmx.Size(); ++slot)
+      if (dmx.Get(slot) != 0) return false;
+    return true;
+  });
   ASSERT_TRUE(after.has_value());
   for (unsigned slot = 0; slot < after->Size(); ++slot) EXPECT_EQ(after->Get(slot), 0) << slot;
 }
