@@ -76,7 +76,8 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.effects = ItemsOf(controls, ctl::kEffectBox);
   setup.presets = ItemsOf(controls, ctl::kPresetBox);
   setup.ports = ItemsOf(controls, ctl::kComPortBox);
-  setup.universes = ItemsOf(controls, ctl::kDmxUniverseBox);
+  setup.dmx_tips = {Utf8FromCp1251(controls.Tooltip(ctl::kDmxUniverseBox)),
+                    Utf8FromCp1251(controls.Tooltip(ctl::kDmxStartBox))};
   for (std::size_t i = 0; i < kWebControls.size(); ++i) {
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
@@ -122,7 +123,7 @@ std::string SetupJson(const WebSetup& setup) {
   AppendStrings(out, "effects", setup.effects);
   AppendStrings(out, "presets", setup.presets);
   AppendStrings(out, "ports", setup.ports);
-  AppendStrings(out, "universes", setup.universes);
+  AppendStrings(out, "dmxTips", setup.dmx_tips);
   AppendStrings(out, "sources", setup.sources);
   AppendStrings(out, "bands", setup.bands);
   out += ",\"r\":";
@@ -150,10 +151,6 @@ std::optional<WebCommand> ParseWebCommand(std::string_view text) {
   const auto value = Number(text.substr(space + 1));
   if (!number || !value) return std::nullopt;
   if (std::find(kWebControls.begin(), kWebControls.end(), *number) == kWebControls.end())
-    return std::nullopt;
-  // The serial port and DMX boxes are shown, not steered: they reopen devices.
-  if (*number == ctl::kComPortBox || *number == ctl::kDmxUniverseBox ||
-      *number == ctl::kDmxStartBox)
     return std::nullopt;
   return WebCommand{*number, *value};
 }

@@ -20,7 +20,8 @@ class Engine;
 
 struct WebSetup {
   WebTexts texts;
-  std::vector<std::string> modes, effects, presets, ports, universes, sources;  // UTF-8
+  std::vector<std::string> modes, effects, presets, ports, sources;  // UTF-8
+  std::array<std::string, 2> dmx_tips;  // what the DMX universe and first-slot boxes mean
   std::array<std::array<int, 2>, kWebControls.size()> ranges{};  // lowest, highest state
   std::array<std::string, 18> bands;                             // the threshold bars' frequencies
   std::array<int, 19> colours{};                                 // 0xRRGGBB; 0 is the unlit lamp
@@ -42,8 +43,8 @@ struct WebCommand {
   int value = 0;
 };
 
-// Nothing for anything but "set N V" with N one of kWebControls (the serial
-// and DMX boxes excepted) and V a number of at most 7 characters.
+// Nothing for anything but "set N V" with N one of kWebControls and V a
+// number of at most 7 characters.
 std::optional<WebCommand> ParseWebCommand(std::string_view text);
 
 }  // namespace lumiglow

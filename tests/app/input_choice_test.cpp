@@ -35,6 +35,10 @@ TEST_P(InputChoiceTest, ParsesEachForm) {
   EXPECT_EQ(choice->kind, c.kind);
   EXPECT_EQ(choice->name, c.name);
   EXPECT_EQ(choice->IsLive(), c.kind != Kind::kDemo && c.kind != Kind::kFile);
+  // Written back (the source box keeps what the run hears), it reads the same.
+  const auto again = ParseInputChoice(InputChoiceText(*choice), error);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->kind, c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, InputChoiceTest,
@@ -48,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, InputChoiceTest,
                                            ChoiceCase{"demo", true, Kind::kDemo, ""},
                                            ChoiceCase{"song.flac", true, Kind::kFile, "song.flac"},
                                            ChoiceCase{"./default", true, Kind::kFile, "./default"},
-                                           ChoiceCase{"Default", true, Kind::kFile, "Default"}),
+                                           ChoiceCase{"Default", true, Kind::kFile, "Default"},
+                                           ChoiceCase{"./demo", true, Kind::kFile, "./demo"}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(CommandLineInputTest, LeavesTheChoiceToTheProgramAndChecksTheInput) {

@@ -26,8 +26,8 @@ TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
   };
   const Case cases[] = {
       {"set 19 2", 19, 2}, {"set 1 35", 1, 35},       {"set 69 1", 69, 1}, {"set 21 -5", 21, -5},
-      {"set 90 1", 90, 1}, {"set 68 3", 68, 3},       {"set 91 0", 0, 0},  {"set 92 1", 0, 0},
-      {"set 93 1", 0, 0},                                                   // devices: shown only
+      {"set 90 1", 90, 1}, {"set 68 3", 68, 3},       {"set 91 2", 91, 2}, {"set 92 -1", 92, -1},
+      {"set 93 500", 93, 500}, {"set 94 3", 94, 3},
       {"set 20 1", 0, 0},  {"set 64 1", 0, 0},        {"set 303 1", 0, 0},  // not steered
       {"set 19", 0, 0},    {"set 19 2 3", 0, 0},      {"set  19 2", 0, 0}, {"SET 19 2", 0, 0},
       {"set 19 x", 0, 0},  {"set 19 99999999", 0, 0}, {"", 0, 0},          {"set 19 2\n", 0, 0},

@@ -51,7 +51,8 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     const std::string setup = c.ReadFrame();
     // The window's sound-source box, offered to the page as it stands.
     EXPECT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
-    for (const char* command : {"set 19 4", "set 21 37", "set 69 1", "set 45 1"})
+    for (const char* command :
+         {"set 19 4", "set 21 37", "set 69 1", "set 45 1", "set 92 2", "set 93 40"})
       ASSERT_TRUE(c.Send(Frame(1, command)));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(program.Alive()) << program.Errors();
@@ -65,6 +66,9 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   EXPECT_EQ(Key(dir / (preset + ".patt"), "Level"), "37");
   EXPECT_EQ(Key(dir / "setting.dat", "Invert"), "1");
   EXPECT_EQ(Key(dir / "setting.dat", "LPT_LED"), "1");
+  // The DMX boxes' own step keeps them at once.
+  EXPECT_EQ(Key(dir / "setting.dat", "DMX_UNIVERSE"), "2");
+  EXPECT_EQ(Key(dir / "setting.dat", "DMX_START"), "40");
   fs::remove_all(dir);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ieee1284_port.h"
 #include "platform/ola_dmx_sender.h"
 #include "platform/serial_port_linux.h"
+#include "settings/settings_file.h"
 
 namespace lumiglow {
 namespace {
@@ -73,6 +74,12 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
 void DeviceStartup::SetOutputDelay(int cycles) {
   out_delay_ = cycles;
   if (stage_) stage_->SetOutputDelay(cycles);
+}
+
+void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_level) {
+  const DmxSettings dmx = ChosenDmxSettings(controls, brightness_level);
+  SaveDmxSettings(dmx);
+  SetDmx(dmx);
 }
 
 void DeviceStartup::SetDmx(const DmxSettings& dmx) {

@@ -18,6 +18,7 @@
 
 namespace lumiglow {
 
+class Controls;
 class Engine;
 class OutputStage;
 class ParallelPort;
@@ -69,6 +70,9 @@ class DeviceStartup {
   // turns the DMX output on (through olad; its state changes are lines on
   // standard error), none turns it off.
   void SetDmx(const DmxSettings& dmx);
+  // The DMX boxes changed by the user: DMX_UNIVERSE and DMX_START saved, and
+  // the output follows. `brightness_level`: DMX_LEVEL, which only the file sets.
+  void ApplyDmxChoice(const Controls& controls, bool brightness_level);
   // All three at once, from the values the settings file gave.
   void Start(Engine& engine, const DeviceSettings& settings);
 

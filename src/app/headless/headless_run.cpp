@@ -20,14 +20,15 @@
 #include "app/headless/keyboard_startup.h"
 #include "app/headless/lamp_line.h"
 #include "app/headless/open_input.h"
+#include "app/headless/source_chooser.h"
 #include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
 #include "app/plot/show_plot.h"
 #include "app/web/headless_control_events.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
-#include "settings/pref_file.h"
 #include "settings/input_setting.h"
+#include "settings/pref_file.h"
 #include "settings/settings_file.h"
 #include "web/web_remote.h"
 
@@ -187,11 +188,18 @@ int RunHeadless(const HeadlessOptions& options) {
   } else {
     const std::string heard = InputMessageLine(
         input, ReadInputMessageTexts(controls.Text(ctl::kLanguageBox) + ".lng"));
-    WebRemote web(engine, heard,
-                  [&](int number) { RunHeadlessControlEvent(session, keyboard, number); });
     std::string web_error;
-    if (const auto address = ChooseWebAddress(options.web, web_error); address)
-      web.Start(*address, web_error);
+    const std::optional<WebAddress> web_address = ChooseWebAddress(options.web, web_error);
+    // The page's source box, for a live capture: the server's sources listed
+    // while a page is open, and the user's choice followed and kept.
+    std::unique_ptr<SourceChooser> sources;
+    if (web_address && input.pulse)
+      sources = std::make_unique<SourceChooser>(controls, session.texts, input.pulse,
+                                                InputChoiceText(input.choice), input_given);
+    const HeadlessControlParts parts{keyboard, devices, sources.get()};
+    WebRemote web(engine, sources ? std::string() : heard,
+                  [&](int number) { RunHeadlessControlEvent(session, parts, number); });
+    if (web_address) web.Start(*web_address, web_error);
     if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
     const auto started = std::chrono::steady_clock::now();
     std::atomic<bool> worker_done{false};
@@ -208,9 +216,11 @@ int RunHeadless(const HeadlessOptions& options) {
     });
     engine.ResetBands();
     ApplyStartupLanguage(session);
+    if (sources) sources->Retell();
     // The main thread carries out the web remote's commands, as a window would.
     while (web.Running() && !worker_done) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (sources) sources->Tick(web.Server().Viewers() > 0);
       web.Service();
     }
     worker.Wait();

@@ -24,6 +24,26 @@ std::optional<InputChoice> ParseInputChoice(const std::string& text, std::string
   return InputChoice{Kind::kFile, text};
 }
 
+std::string InputChoiceText(const InputChoice& choice) {
+  using Kind = InputChoice::Kind;
+  switch (choice.kind) {
+    case Kind::kDefaultSource:
+      return "default";
+    case Kind::kMonitor:
+      return "monitor";
+    case Kind::kPulseSource:
+      return "pulse:" + choice.name;
+    case Kind::kDemo:
+      return "demo";
+    case Kind::kFile:
+      break;
+  }
+  // A file named like a keyword keeps its meaning as a file.
+  std::string error;
+  const auto read_back = ParseInputChoice(choice.name, error);
+  return read_back && read_back->kind == Kind::kFile ? choice.name : "./" + choice.name;
+}
+
 std::string ChooseInput(const std::optional<std::string>& command_line,
                         const std::optional<std::string>& saved,
                         const std::optional<bool>& server_has_output) {

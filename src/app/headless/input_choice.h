@@ -18,6 +18,8 @@ struct InputChoice {
 // other text that is not a keyword is a file path (write "./default" for a file
 // of that name).
 std::optional<InputChoice> ParseInputChoice(const std::string& text, std::string& error);
+// The text that ParseInputChoice reads back as `choice`.
+std::string InputChoiceText(const InputChoice& choice);
 
 // What a run listens to: the --input text when given (it holds for this run
 // only); else the INPUT key of setting.dat; else what is playing (the monitor

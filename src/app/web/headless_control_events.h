@@ -5,9 +5,19 @@
 namespace lumiglow {
 
 struct HeadlessSession;
+class DeviceStartup;
 class KeyboardStartup;
+class SourceChooser;
+
+// What the events reach besides the session.
+struct HeadlessControlParts {
+  KeyboardStartup& keyboard;
+  DeviceStartup& devices;
+  SourceChooser* sources = nullptr;  // a live capture's source box
+};
 
 // After control `number`'s state changed; on the main (user-interface) thread.
-void RunHeadlessControlEvent(HeadlessSession& session, KeyboardStartup& keyboard, int number);
+void RunHeadlessControlEvent(HeadlessSession& session, const HeadlessControlParts& parts,
+                             int number);
 
 }  // namespace lumiglow

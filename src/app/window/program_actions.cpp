@@ -177,9 +177,7 @@ void ProgramActions::OpenChosenSerialPort(AppContext&) {
 }
 
 void ProgramActions::ApplyDmxChoice(AppContext& app) {
-  const DmxSettings dmx = ChosenDmxSettings(app.controls, dmx_brightness_level_);
-  lumiglow::SaveDmxSettings(dmx);
-  devices_.SetDmx(dmx);
+  devices_.ApplyDmxChoice(app.controls, dmx_brightness_level_);
 }
 
 void ProgramActions::SaveWindowPosition(AppContext&, WindowPosition position) {

@@ -4,7 +4,8 @@
   const $ = (id) => document.getElementById(id);
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
-  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [94, 'sources']];
+  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [94, 'sources'], [91, 'ports']];
+  const NUMBERS = [92, 93]; // the DMX universe (empty: no DMX) and its first slot
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
   let states = [];
@@ -70,6 +71,16 @@
       $('toggles').append(row);
     });
     BOXES.forEach(([n]) => $('c' + n).addEventListener('change', (e) => send(n, e.target.value)));
+    NUMBERS.forEach((n) => {
+      const input = $('c' + n);
+      input.addEventListener('focus', () => busy.add(n));
+      input.addEventListener('blur', () => busy.delete(n));
+      input.addEventListener('change', () => {
+        if (input.value === '' && n === 92) { send(n, -1); return; }
+        const v = Math.round(Number(input.value));
+        if (input.value !== '' && Number.isFinite(v)) send(n, v);
+      });
+    });
     $('c90').addEventListener('click', () => send(90, 1));
   }
 
@@ -86,7 +97,7 @@
     m.n.forEach((n, i) => { slot[n] = i; });
     document.title = m.tx[0];
     $('title').textContent = m.tx[0];
-    for (const i of [1, 2, 3, 4, 10, 14, 24, 29]) { const e = $('tx' + i); if (e) e.textContent = m.tx[i]; }
+    for (const i of [1, 2, 3, 4, 10, 14, 19, 20, 24, 29]) { const e = $('tx' + i); if (e) e.textContent = m.tx[i]; }
     $('silence').textContent = m.tx[21];
     $('c90').textContent = m.tx[28];
     $('tx4b').textContent = m.tx[4];
@@ -97,9 +108,12 @@
     for (let c = 1; c <= 18; c++) $('l' + c).textContent = c + ' · ' + m.bands[c - 1];
     m.n.forEach((n, i) => {
       const input = $('c' + n);
-      if (input && input.type === 'range') { input.min = m.r[i][0]; input.max = m.r[i][1]; }
+      if (input && (input.type === 'range' || input.type === 'number')) { input.min = m.r[i][0]; input.max = m.r[i][1]; }
     });
-    BOXES.forEach(([n, key]) => fill($('c' + n), m[key]));
+    // The serial box's empty entry is "no port".
+    BOXES.forEach(([n, key]) => fill($('c' + n), m[key].map((t) => (n === 91 && !t ? m.tx[26] : t))));
+    NUMBERS.forEach((n, i) => { $('c' + n).title = m.dmxTips[i]; });
+    $('c92').placeholder = m.tx[26];
     status();
   }
 
@@ -108,7 +122,7 @@
     const rows = [
       [text(18), setup.usb, setup.usbOn],
       [text(19), setup.ports[s(91)] || text(26), !!setup.ports[s(91)]],
-      [text(20), setup.universes[s(92)] || text(26), !!setup.universes[s(92)]],
+      [text(20), s(92) >= 0 ? s(92) + ' · ' + s(93) : text(26), s(92) >= 0],
       [text(13), s(45) ? text(25) : text(26), !!s(45)],
       [text(12), s(24) ? text(25) : text(26), !!s(24)],
     ];
@@ -155,6 +169,7 @@
       const input = $('c' + n);
       if (!input || busy.has(n)) return;
       if (input.type === 'checkbox') input.checked = !!m.s[i];
+      else if (n === 92 && m.s[i] < 0) input.value = '';
       else if (String(input.value) !== String(m.s[i])) input.value = m.s[i];
       const out = $('o' + n);
       if (out) out.textContent = m.s[i];

@@ -1,0 +1,195 @@
+// The web remote of a run without a window steers what only the window could
+// before: the sound source (listed from the real sound server, switched at
+// once, kept as INPUT), the serial port (a real pseudo-terminal that the
+// frames reach, stop at and reach again) and the DMX boxes (kept in
+// setting.dat as the window keeps them).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "integration/pulse_helpers.h"
+#include "live_program.h"
+#include "web_client.h"
+
+namespace lumiglow {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace webtest;
+using namespace std::chrono_literals;
+
+// Places in a frame's states (kWebControls' order).
+constexpr int kPortPlace = 29, kUniversePlace = 30, kStartPlace = 31, kSourcePlace = 33;
+
+std::string Key(const fs::path& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+  }
+  return "<none>";
+}
+
+// The strings of the setup's array `name` (the test's names need no escapes).
+std::vector<std::string> Strings(const std::string& setup, const std::string& name) {
+  std::vector<std::string> found;
+  std::size_t at = setup.find("\"" + name + "\":[");
+  if (at == std::string::npos) return found;
+  at += name.size() + 4;
+  while (at < setup.size() && setup[at] == '"') {
+    const std::size_t end = setup.find('"', at + 1);
+    found.push_back(setup.substr(at + 1, end - at - 1));
+    at = end + 1;
+    if (setup[at] == ',') ++at;
+  }
+  return found;
+}
+
+int IndexNaming(const std::vector<std::string>& items, const std::string& part) {
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i].find(part) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+int InputLevel(const std::string& frame) {
+  const std::size_t at = frame.find("\"in\":");
+  return at == std::string::npos ? -1 : std::atoi(frame.c_str() + at + 5);
+}
+
+// The master end of a pseudo-terminal; the program opens the slave by path.
+class Pty {
+ public:
+  Pty() {
+    int slave = -1;
+    char name[128] = {};
+    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) return;
+    path_ = name;
+    close(slave);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~Pty() {
+    if (master_ >= 0) close(master_);
+  }
+  const std::string& Path() const { return path_; }
+  // The bytes that arrive within `wait`.
+  std::size_t Read(std::chrono::milliseconds wait) {
+    std::size_t total = 0;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) total += static_cast<std::size_t>(n);
+    }
+    return total;
+  }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+// Reads messages until `done` holds for the newest setup and frame, or the
+// tries run out; both stay the newest seen.
+class Viewer {
+ public:
+  explicit Viewer(Connection& c) : c_(c) {}
+  bool Until(const std::function<bool()>& done, int tries = 100) {
+    for (int i = 0; i < tries; ++i) {
+      if (done()) return true;
+      const std::string message = c_.ReadFrame();
+      (message.find("\"t\":\"s\"") != std::string::npos ? setup : frame) = message;
+    }
+    return done();
+  }
+  std::string setup, frame;
+
+ private:
+  Connection& c_;
+};
+
+TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutAWindow) {
+  if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
+    GTEST_SKIP() << "pulseaudio is not installed";
+  // Sound on "lamps" only; the run starts on the silent "quiet".
+  testing::PrivatePulseServer server(
+      {"module-null-sink sink_name=quiet sink_properties=device.description=QuietOut",
+       "module-null-sink sink_name=lamps sink_properties=device.description=LampsOut"});
+  if (!server.Start()) {
+    server.Stop();
+    ASSERT_TRUE(server.Start());
+  }
+  ASSERT_TRUE(server.Pactl("set-default-source quiet.monitor"));
+  testing::TonePlayer tone("lamps", 440, 0.5, 60, server.Address());
+  ASSERT_TRUE(tone.Playing());
+  Pty pty;
+  ASSERT_FALSE(pty.Path().empty());
+
+  testing::TempDir data;
+  const fs::path dir = data.Path();
+  std::ofstream(dir / "setting.dat", std::ios::binary) << "RS232 = " << pty.Path() << "\r\n";
+  const int port = FreePort();
+  {
+    LiveProgram program(LUMIGLOW_BINARY, dir,
+                        {"--headless", "--data-dir", ".", "--input", "default", "--web",
+                         std::to_string(port)},
+                        {"PULSE_SERVER=" + server.Address(), "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    Connection c(port);
+    ASSERT_TRUE(OpenSocket(c, "/ws", "127.0.0.1:" + std::to_string(port)));
+    Viewer viewer(c);
+
+    // The page lists the server's sources; the silent default is heard.
+    ASSERT_TRUE(viewer.Until([&] {
+      return IndexNaming(Strings(viewer.setup, "sources"), "LampsOut") >= 0 &&
+             StateInFrame(viewer.frame, kSourcePlace) != -999;
+    })) << viewer.setup;
+    EXPECT_EQ(InputLevel(viewer.frame), 0) << viewer.frame;
+    const int lamps = IndexNaming(Strings(viewer.setup, "sources"), "LampsOut");
+    ASSERT_TRUE(c.Send(Frame(1, "set 94 " + std::to_string(lamps))));
+    EXPECT_TRUE(viewer.Until([&] {
+      return StateInFrame(viewer.frame, kSourcePlace) == lamps && InputLevel(viewer.frame) > 1000;
+    })) << viewer.frame;
+    // The source line names what is heard now.
+    EXPECT_TRUE(viewer.Until([&] { return viewer.setup.find("LampsOut") != std::string::npos &&
+                                          viewer.setup.find("\"src\":\"") != std::string::npos; }));
+
+    // The saved port was opened at start: its frames arrive; "no port" stops
+    // them, and choosing the port again brings them back.
+    EXPECT_GT(pty.Read(500ms), 0u);
+    const std::vector<std::string> ports = Strings(viewer.setup, "ports");
+    const int pty_item = IndexNaming(ports, pty.Path());
+    ASSERT_GT(pty_item, 0) << viewer.setup;
+    EXPECT_EQ(StateInFrame(viewer.frame, kPortPlace), pty_item);
+    ASSERT_TRUE(c.Send(Frame(1, "set 91 0")));
+    ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == 0; }));
+    pty.Read(300ms);  // what was under way
+    EXPECT_EQ(pty.Read(500ms), 0u);
+    ASSERT_TRUE(c.Send(Frame(1, "set 91 " + std::to_string(pty_item))));
+    ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == pty_item; }));
+    EXPECT_GT(pty.Read(500ms), 0u);
+
+    // The DMX boxes, as the window's; out-of-range values are held to the box's range.
+    ASSERT_TRUE(c.Send(Frame(1, "set 92 3")));
+    ASSERT_TRUE(c.Send(Frame(1, "set 93 9999")));
+    EXPECT_TRUE(viewer.Until([&] {
+      return StateInFrame(viewer.frame, kUniversePlace) == 3 &&
+             StateInFrame(viewer.frame, kStartPlace) == 495;
+    })) << viewer.frame;
+    EXPECT_EQ(program.Stop(), 0) << program.Errors();
+  }
+  EXPECT_EQ(Key(dir / "setting.dat", "INPUT"), "pulse:lamps.monitor");
+  EXPECT_EQ(Key(dir / "setting.dat", "RS232"), pty.Path());
+  EXPECT_EQ(Key(dir / "setting.dat", "DMX_UNIVERSE"), "3");
+  EXPECT_EQ(Key(dir / "setting.dat", "DMX_START"), "495");
+}
+
+}  // namespace
+}  // namespace lumiglow
