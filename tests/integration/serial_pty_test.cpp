@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,55 +19,12 @@
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
 #include "platform/serial_port_linux.h"
+#include "pseudo_terminal.h"
 
 namespace lumiglow {
 namespace {
 
-// A pseudo-terminal whose slave end is left for the link to open.
-class Pty {
- public:
-  Pty() {
-    int slave = -1;
-    char name[128] = {};
-    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) return;
-    path_ = name;
-    close(slave);
-  }
-  ~Pty() { CloseMaster(); }
-  void CloseMaster() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-  bool Ok() const { return master_ >= 0; }
-  const std::string& Path() const { return path_; }
-
-  // Up to `count` bytes, waiting at most `timeout_ms` for each read.
-  std::vector<uint8_t> Read(std::size_t count, int timeout_ms = 2000) {
-    std::vector<uint8_t> bytes;
-    while (bytes.size() < count) {
-      pollfd wait{master_, POLLIN, 0};
-      if (poll(&wait, 1, timeout_ms) <= 0 || !(wait.revents & POLLIN)) break;
-      uint8_t buffer[256];
-      const ssize_t n = read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
-      if (n <= 0) break;
-      bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    return bytes;
-  }
-  bool HasPendingBytes() {
-    pollfd wait{master_, POLLIN, 0};
-    return poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN);
-  }
-  // The slave end has no opener left: the link closed it.
-  bool SlaveClosed(int timeout_ms = 2000) {
-    pollfd wait{master_, POLLIN, 0};
-    return poll(&wait, 1, timeout_ms) > 0 && (wait.revents & POLLHUP);
-  }
-
- private:
-  int master_ = -1;
-  std::string path_;
-};
+using Pty = testing::PseudoTerminal;
 
 // The real layer with the enumeration hidden, so the scan probes only the
 // pseudo-terminals and leaves the machine's own serial ports alone.

@@ -125,4 +125,15 @@ long LargestGap(const std::vector<long>& times, long from, long to) {
   return gap;
 }
 
+std::string SettingKey(const std::filesystem::path& file, const std::string& key) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(key + " =", 0) == 0)
+      return line.substr(key.size() + 2 +
+                         (line.size() > key.size() + 2 && line[key.size() + 2] == ' '));
+  }
+  return "<none>";
+}
+
 }  // namespace lumiglow::webtest

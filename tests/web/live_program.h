@@ -44,6 +44,9 @@ class LiveProgram {
   std::chrono::steady_clock::time_point started_;
 };
 
+// The value of `key` in a settings file ("KEY = value" lines); "<none>" when absent.
+std::string SettingKey(const std::filesystem::path& file, const std::string& key);
+
 // The largest step between neighbouring times that end within [from, to].
 long LargestGap(const std::vector<long>& times, long from, long to);
 

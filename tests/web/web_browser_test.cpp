@@ -52,17 +52,6 @@ void WriteBursts(const fs::path& path) {
   sf_close(file);
 }
 
-std::string Key(const fs::path& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + " =", 0) == 0)
-      return line.substr(key.size() + 2 +
-                         (line.size() > key.size() + 2 && line[key.size() + 2] == ' '));
-  }
-  return "<none>";
-}
-
 std::string Field(const std::string& json, const std::string& name) {
   const std::size_t at = json.find("\"" + name + "\":");
   if (at == std::string::npos) return {};
@@ -151,8 +140,8 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   EXPECT_EQ(ch5_after, 0);
   EXPECT_GT(others_after, 0);
   // setting.dat: the close path of the manual mode keeps the thresholds.
-  EXPECT_EQ(Key(dir / "setting.dat", "fr5"), std::to_string(top));
-  EXPECT_EQ(Key(dir / "setting.dat", "fr4"), "1");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "fr5"), std::to_string(top));
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "fr4"), "1");
   fs::remove_all(dir);
 }
 

@@ -3,16 +3,13 @@
 // once, kept as INPUT), the serial port (a real pseudo-terminal that the
 // frames reach, stop at and reach again) and the DMX boxes (kept in
 // setting.dat as the window keeps them).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "integration/pseudo_terminal.h"
 #include "integration/pulse_helpers.h"
 #include "live_program.h"
 #include "web_client.h"
@@ -26,15 +23,6 @@ using namespace std::chrono_literals;
 
 // Places in a frame's states (kWebControls' order).
 constexpr int kPortPlace = 29, kUniversePlace = 30, kStartPlace = 31, kSourcePlace = 33;
-
-std::string Key(const fs::path& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-  }
-  return "<none>";
-}
 
 // The strings of the setup's array `name` (the test's names need no escapes).
 std::vector<std::string> Strings(const std::string& setup, const std::string& name) {
@@ -62,39 +50,6 @@ int InputLevel(const std::string& frame) {
   return at == std::string::npos ? -1 : std::atoi(frame.c_str() + at + 5);
 }
 
-// The master end of a pseudo-terminal; the program opens the slave by path.
-class Pty {
- public:
-  Pty() {
-    int slave = -1;
-    char name[128] = {};
-    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) return;
-    path_ = name;
-    close(slave);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (master_ >= 0) close(master_);
-  }
-  const std::string& Path() const { return path_; }
-  // The bytes that arrive within `wait`.
-  std::size_t Read(std::chrono::milliseconds wait) {
-    std::size_t total = 0;
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) total += static_cast<std::size_t>(n);
-    }
-    return total;
-  }
-
- private:
-  int master_ = -1;
-  std::string path_;
-};
 
 // Reads messages until `done` holds for the newest setup and frame, or the
 // tries run out; both stay the newest seen.
@@ -129,7 +84,7 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
   ASSERT_TRUE(server.Pactl("set-default-source quiet.monitor"));
   testing::TonePlayer tone("lamps", 440, 0.5, 60, server.Address());
   ASSERT_TRUE(tone.Playing());
-  Pty pty;
+  testing::PseudoTerminal pty;
   ASSERT_FALSE(pty.Path().empty());
 
   testing::TempDir data;
@@ -163,18 +118,18 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
 
     // The saved port was opened at start: its frames arrive; "no port" stops
     // them, and choosing the port again brings them back.
-    EXPECT_GT(pty.Read(500ms), 0u);
+    EXPECT_GT(pty.CountFor(500ms), 0u);
     const std::vector<std::string> ports = Strings(viewer.setup, "ports");
     const int pty_item = IndexNaming(ports, pty.Path());
     ASSERT_GT(pty_item, 0) << viewer.setup;
     EXPECT_EQ(StateInFrame(viewer.frame, kPortPlace), pty_item);
     ASSERT_TRUE(c.Send(Frame(1, "set 91 0")));
     ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == 0; }));
-    pty.Read(300ms);  // what was under way
-    EXPECT_EQ(pty.Read(500ms), 0u);
+    pty.CountFor(300ms);  // what was under way
+    EXPECT_EQ(pty.CountFor(500ms), 0u);
     ASSERT_TRUE(c.Send(Frame(1, "set 91 " + std::to_string(pty_item))));
     ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == pty_item; }));
-    EXPECT_GT(pty.Read(500ms), 0u);
+    EXPECT_GT(pty.CountFor(500ms), 0u);
 
     // The DMX boxes, as the window's; out-of-range values are held to the box's range.
     ASSERT_TRUE(c.Send(Frame(1, "set 92 3")));
@@ -185,10 +140,10 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
     })) << viewer.frame;
     EXPECT_EQ(program.Stop(), 0) << program.Errors();
   }
-  EXPECT_EQ(Key(dir / "setting.dat", "INPUT"), "pulse:lamps.monitor");
-  EXPECT_EQ(Key(dir / "setting.dat", "RS232"), pty.Path());
-  EXPECT_EQ(Key(dir / "setting.dat", "DMX_UNIVERSE"), "3");
-  EXPECT_EQ(Key(dir / "setting.dat", "DMX_START"), "495");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "INPUT"), "pulse:lamps.monitor");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "RS232"), pty.Path());
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_UNIVERSE"), "3");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_START"), "495");
 }
 
 }  // namespace

@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 using namespace webtest;
 using namespace std::chrono_literals;
 
-std::string Key(const fs::path& file, const std::string& key) {
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-  }
-  return "<none>";
-}
-
 TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0')
@@ -60,15 +51,15 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   }
   // The mode reached the engine through the mode box's event (the store alone
   // would not change it), and the preset keeps it with the level.
-  const std::string preset = Key(dir / "setting.dat", "Preset");
+  const std::string preset = SettingKey(dir / "setting.dat", "Preset");
   ASSERT_TRUE(fs::exists(dir / (preset + ".patt"))) << preset;
-  EXPECT_EQ(Key(dir / (preset + ".patt"), "EFFECT CMU"), "4");
-  EXPECT_EQ(Key(dir / (preset + ".patt"), "Level"), "37");
-  EXPECT_EQ(Key(dir / "setting.dat", "Invert"), "1");
-  EXPECT_EQ(Key(dir / "setting.dat", "LPT_LED"), "1");
+  EXPECT_EQ(SettingKey(dir / (preset + ".patt"), "EFFECT CMU"), "4");
+  EXPECT_EQ(SettingKey(dir / (preset + ".patt"), "Level"), "37");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "Invert"), "1");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "LPT_LED"), "1");
   // The DMX boxes' own step keeps them at once.
-  EXPECT_EQ(Key(dir / "setting.dat", "DMX_UNIVERSE"), "2");
-  EXPECT_EQ(Key(dir / "setting.dat", "DMX_START"), "40");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_UNIVERSE"), "2");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_START"), "40");
   fs::remove_all(dir);
 }
 
@@ -112,7 +103,7 @@ TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
     EXPECT_EQ(program.Stop(), 0) << program.Errors();
   }
   // The box's own step keeps the choice as INPUT at once.
-  EXPECT_EQ(Key(dir / "setting.dat", "INPUT"), wanted);
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "INPUT"), wanted);
   fs::remove_all(dir);
 }
 
