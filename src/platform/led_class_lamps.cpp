@@ -63,16 +63,45 @@ std::string LedClassLamps::DefaultFolder() {
   return folder && *folder ? folder : "/sys/class/leds";
 }
 
-LedClassLamps::LedClassLamps(std::string folder) : folder_(std::move(folder)) {
+LedClassLamps::LedClassLamps(std::string folder, std::chrono::milliseconds rescan_period)
+    : folder_(std::move(folder)), rescan_period_(rescan_period) {
+  Rescan();
+}
+
+void LedClassLamps::Rescan() {
+  next_rescan_ = std::chrono::steady_clock::now() + rescan_period_;
   std::error_code error;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names)
+  std::vector<Lamp> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    const std::string name = entry.path().filename().string();
     for (const LampName& kind : kLampNames)
       if (name.ends_with(kind.suffix) && name.size() > kind.suffix.size())
-        lamps_.push_back({kind.key, folder_ + "/" + name, {}, {}, false});
+        found.push_back({kind.key, folder_ + "/" + name, {}, {}, false});
+  }
+  if (error) return;  // a folder that cannot be read now keeps the lamps known
+  std::sort(found.begin(), found.end(),
+            [](const Lamp& a, const Lamp& b) { return a.path < b.path; });
+  // A lamp still there keeps what was recorded of it; a new one is recorded now.
+  for (Lamp& lamp : found) {
+    const auto known = std::find_if(lamps_.begin(), lamps_.end(),
+                                    [&lamp](const Lamp& k) { return k.path == lamp.path; });
+    if (known != lamps_.end()) {
+      lamp = *known;
+    } else if (recorded_) {
+      Record(lamp);
+    }
+  }
+  lamps_ = std::move(found);
+}
+
+void LedClassLamps::RescanWhenDue() {
+  if (std::chrono::steady_clock::now() >= next_rescan_) Rescan();
+}
+
+void LedClassLamps::Record(Lamp& lamp) {
+  lamp.trigger = CurrentTrigger(ReadAttribute(lamp.path + "/trigger"));
+  lamp.brightness = ReadAttribute(lamp.path + "/brightness");
+  lamp.taken = false;
 }
 
 std::string LedClassLamps::FirstUnwritable() const {
@@ -88,6 +117,7 @@ std::string LedClassLamps::FirstUnwritable() const {
 }
 
 bool LedClassLamps::IsLockOn(LockKey key) {
+  RescanWhenDue();
   bool any = false;
   for (const Lamp& lamp : lamps_) {
     if (lamp.key != key) continue;
@@ -102,6 +132,7 @@ void LedClassLamps::ToggleLock(LockKey key) {
 }
 
 void LedClassLamps::SetLock(LockKey key, bool on) {
+  RescanWhenDue();
   for (Lamp& lamp : lamps_) {
     if (lamp.key != key) continue;
     if (!lamp.taken) {
@@ -115,11 +146,8 @@ void LedClassLamps::SetLock(LockKey key, bool on) {
 }
 
 bool LedClassLamps::RecordLamps() {
-  for (Lamp& lamp : lamps_) {
-    lamp.trigger = CurrentTrigger(ReadAttribute(lamp.path + "/trigger"));
-    lamp.brightness = ReadAttribute(lamp.path + "/brightness");
-    lamp.taken = false;
-  }
+  for (Lamp& lamp : lamps_) Record(lamp);
+  recorded_ = true;
   return true;
 }
 

@@ -8,10 +8,15 @@
 // time the music writes it: its trigger becomes "none". RestoreLamps gives
 // every lamp taken since RecordLamps its trigger and brightness back.
 //
+// A keyboard plugged in later (or plugged out and in again, which gives it new
+// entries) is found by a look at the folder at most every rescan period; its
+// lamps' states are recorded when found, so that the restore gives them back.
+//
 // The files are opened, read or written, and closed on every call. Threads:
 // any, one call at a time (KeyboardLeds orders them).
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,11 @@ class LedClassLamps : public KeyboardLocks {
   // The folder from LUMIGLOW_SYSFS_LEDS, otherwise /sys/class/leds.
   static std::string DefaultFolder();
 
+  static constexpr std::chrono::milliseconds kRescanPeriod{2000};
+
   // Finds the keyboard lamps in `folder` (entries may be symbolic links).
-  explicit LedClassLamps(std::string folder = DefaultFolder());
+  explicit LedClassLamps(std::string folder = DefaultFolder(),
+                         std::chrono::milliseconds rescan_period = kRescanPeriod);
 
   const std::string& Folder() const { return folder_; }
   size_t LampCount() const { return lamps_.size(); }
@@ -38,6 +46,8 @@ class LedClassLamps : public KeyboardLocks {
   void SetLock(LockKey key, bool on) override;
   bool RecordLamps() override;
   bool RestoreLamps() override;
+  // Takes in the keyboards plugged in and drops those gone since the last look.
+  void Rescan();
 
  private:
   struct Lamp {
@@ -48,8 +58,14 @@ class LedClassLamps : public KeyboardLocks {
     bool taken = false;      // its trigger is ours since the recording
   };
 
+  void RescanWhenDue();
+  void Record(Lamp& lamp);
+
   std::string folder_;
   std::vector<Lamp> lamps_;
+  std::chrono::milliseconds rescan_period_;
+  std::chrono::steady_clock::time_point next_rescan_;
+  bool recorded_ = false;  // RecordLamps ran: lamps found later are recorded too
 };
 
 // The trigger that a trigger file's text names as current: the word in

@@ -93,6 +93,24 @@ TEST_F(LedClassLampsTest, RestoreGivesEveryTakenLampItsTriggerAndBrightness) {
   EXPECT_EQ(mirror_.Brightness("input3::numlock"), "1\n");
 }
 
+TEST_F(LedClassLampsTest, AKeyboardPluggedInLaterOrAgainIsLitAndGivenBack) {
+  LedClassLamps lamps(mirror_.Folder(), std::chrono::milliseconds(0));
+  lamps.RecordLamps();
+  lamps.SetLock(kCapsLock, true);
+  // input9 is plugged out; it comes back as input12, its lamp off under its trigger.
+  mirror_.Remove("input9::capslock");
+  mirror_.Add("input12::capslock", "0\n", "none [kbd-capslock]\n");
+  lamps.SetLock(kCapsLock, true);
+  EXPECT_EQ(lamps.LampCount(), 4u);
+  EXPECT_TRUE(mirror_.Lit("input12::capslock"));
+  EXPECT_EQ(mirror_.Trigger("input12::capslock"), "none");
+  EXPECT_TRUE(lamps.IsLockOn(kCapsLock));  // the gone lamp counts no more
+  EXPECT_TRUE(lamps.RestoreLamps());
+  EXPECT_EQ(mirror_.Brightness("input12::capslock"), "0");
+  EXPECT_EQ(mirror_.Trigger("input12::capslock"), "kbd-capslock");
+  EXPECT_EQ(mirror_.Trigger("input3::capslock"), "kbd-capslock");
+}
+
 TEST_F(LedClassLampsTest, ALampThatCannotBeWrittenIsNamed) {
   mirror_.Block("input9::capslock");
   LedClassLamps lamps(mirror_.Folder());

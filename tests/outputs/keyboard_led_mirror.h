@@ -43,6 +43,12 @@ class LedMirror {
     std::filesystem::create_symlink("../../devices/" + name, root_ / "class" / "leds" / name);
   }
 
+  // The keyboard is plugged out: its LED goes, files and all.
+  void Remove(const std::string& name) {
+    std::filesystem::remove(root_ / "class" / "leds" / name);
+    std::filesystem::remove_all(root_ / "devices" / name);
+  }
+
   std::string Brightness(const std::string& name) const { return Read(name, "brightness"); }
   std::string Trigger(const std::string& name) const { return Read(name, "trigger"); }
   bool Lit(const std::string& name) const {
