@@ -17,16 +17,18 @@ packages=(
   libcivetweb-dev chromium chromium-driver nodejs
 )
 
-# As root: the udev rule that gives the logged-in user the controller's hidraw
-# node. Never fails, also where udev is absent. LUMIGLOW_USB_ID=vvvv:pppp (hex)
-# writes the rule for a controller with other numbers.
+# As root: the udev rules that give the logged-in user the controller's hidraw
+# node (70) and the keyboards' lamps (71). Never fails, also where udev is
+# absent. LUMIGLOW_USB_ID=vvvv:pppp (hex) writes the rule for a controller with
+# other numbers.
 install_udev_rule() {
   [ "$(id -u)" -eq 0 ] || return 0
-  local source target=/etc/udev/rules.d/70-lumiglow.rules wanted
-  source="$(dirname "$0")/../assets/udev/70-lumiglow.rules"
+  local name=$1 subsystem=$2 source target wanted
+  target=/etc/udev/rules.d/$name
+  source="$(dirname "$0")/../assets/udev/$name"
   [ -f "$source" ] || return 0
   wanted=$(cat "$source")
-  if [ -n "${LUMIGLOW_USB_ID:-}" ]; then
+  if [ "$name" = 70-lumiglow.rules ] && [ -n "${LUMIGLOW_USB_ID:-}" ]; then
     if [[ ! $LUMIGLOW_USB_ID =~ ^[0-9a-f]{4}:[0-9a-f]{4}$ ]]; then
       echo "LUMIGLOW_USB_ID must read vvvv:pppp in lowercase hex; udev rule left as shipped" >&2
     else
@@ -40,10 +42,11 @@ install_udev_rule() {
   echo "Installed $target"
   if command -v udevadm >/dev/null 2>&1; then
     udevadm control --reload-rules >/dev/null 2>&1 &&
-      udevadm trigger --subsystem-match=hidraw >/dev/null 2>&1 || true
+      udevadm trigger --action=add --subsystem-match="$subsystem" >/dev/null 2>&1 || true
   fi
 }
-install_udev_rule
+install_udev_rule 70-lumiglow.rules hidraw
+install_udev_rule 71-lumiglow-leds.rules leds
 
 missing=()
 for p in "${packages[@]}"; do
