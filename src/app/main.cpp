@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   }
   if (options.list_inputs) return lumiglow::ListInputs();
 
-  if (options.data_dir.empty()) {
+  const bool data_dir_given = !options.data_dir.empty();
+  if (!data_dir_given) {
     options.data_dir =
         lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (options.data_dir.empty()) {
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   lumiglow::WindowOptions window_options;
   window_options.show = options.show;
   window_options.data_dir = options.data_dir;
+  window_options.data_dir_given = data_dir_given;
   window_options.input = options.input;
   window_options.input_given = options.input_given;
   window_options.web = options.web;

@@ -38,7 +38,8 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   QApplication::setDesktopFileName(QStringLiteral("lumiglow"));
 
   const std::string program = ProgramPath();
-  XdgAutostart autostart(program, options.data_dir);
+  // The default folder is found anew at each start, as XDG_DATA_HOME says then.
+  XdgAutostart autostart(program, options.data_dir_given ? options.data_dir : std::string());
   ShellOptions shell_options;
   shell_options.show_at_start = options.show;
   shell_options.program_folder =

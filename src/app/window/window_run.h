@@ -10,7 +10,8 @@ class AppActions;
 
 struct WindowOptions {
   bool show = false;           // --show
-  std::string data_dir;        // --data-dir, repeated in the autostart entry
+  std::string data_dir;        // the data folder
+  bool data_dir_given = false;  // --data-dir chose it: the autostart entry repeats it
   std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
   bool single_instance_held = false;  // the caller has taken the single-instance lock
   bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
