@@ -52,8 +52,7 @@ ServerEnd ServerEndOf(int server_port, const Connection& client) {
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues;
     fields >> slot >> local >> remote >> state >> queues;
-    if (port_of(local) == static_cast<unsigned long>(server_port) &&
-        port_of(remote) == client_port)
+    if (port_of(local) == static_cast<unsigned long>(server_port) && port_of(remote) == client_port)
       return {std::stoi(state, nullptr, 16),
               std::stol(queues.substr(0, queues.find(':')), nullptr, 16)};
   }
@@ -105,10 +104,10 @@ class WebViewerConcurrencyTest : public ::testing::Test {
   long Since() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
   }
-  // A viewer whose socket takes little and which never reads after the handshake.
+  // The handshake of a viewer that will never read again; its server end
+  // must show in /proc/net/tcp for the stall to be seen.
   bool OpenStalled(Connection& stalled) {
-    return OpenSocket(stalled, "/ws", host_) &&
-           ServerEndOf(port_, stalled).state == kEstablished;
+    return OpenSocket(stalled, "/ws", host_) && ServerEndOf(port_, stalled).state == kEstablished;
   }
 
   WebServer server_;
@@ -162,17 +161,15 @@ TEST_F(WebViewerConcurrencyTest, AViewerThatStopsReadingHoldsUpNeitherTheOwnerNo
   int calls_while_stuck = 0;
   for (int round = 0; Since() < 20000; ++round) {
     const bool stuck = stuck_from >= 0 && dropped_at < 0;
+    const long setup_call = MillisecondsOf([&] { server_.SetSetup(BigSetup(round)); });
+    std::vector<WebCommand> commands;
+    const long take_call = MillisecondsOf([&] { commands = server_.TakeCommands(); });
     int viewers = 0;
-    bool command_taken = false;
-    const long call = std::max({MillisecondsOf([&] { server_.SetSetup(BigSetup(round)); }),
-                                MillisecondsOf([&] {
-                                  for (const WebCommand& c : server_.TakeCommands())
-                                    command_taken = command_taken || (c.number == 5 && c.value == 33);
-                                }),
-                                MillisecondsOf([&] { viewers = server_.Viewers(); })});
-    slowest_call = std::max(slowest_call, call);
+    const long viewers_call = MillisecondsOf([&] { viewers = server_.Viewers(); });
+    slowest_call = std::max({slowest_call, setup_call, take_call, viewers_call});
     calls_while_stuck += stuck;
-    if (command_taken) command_taken_at = Since();
+    for (const WebCommand& c : commands)
+      if (c.number == 5 && c.value == 33) command_taken_at = Since();
     if (viewers < 2 && dropped_at < 0) dropped_at = Since();
     if (dropped_at >= 0 && Since() - dropped_at > 1000) break;
     std::this_thread::sleep_for(50ms);
@@ -192,11 +189,11 @@ TEST_F(WebViewerConcurrencyTest, AViewerThatStopsReadingHoldsUpNeitherTheOwnerNo
   watcher.join();
   const long stuck = stuck_from, dropped = dropped_at;
 
-  std::printf("write stuck from %ld ms, viewer dropped at %ld ms, its socket ended by %ld ms; "
-              "slowest owner call %ld ms; the reading viewer's longest wait for a frame "
-              "meanwhile %ld ms\n",
-              stuck, dropped, ended_at, slowest_call,
-              LargestGap(frame_times, stuck, dropped));
+  std::printf(
+      "write stuck from %ld ms, viewer dropped at %ld ms, its socket ended by %ld ms; "
+      "slowest owner call %ld ms; the reading viewer's longest wait for a frame "
+      "meanwhile %ld ms\n",
+      stuck, dropped, ended_at, slowest_call, LargestGap(frame_times, stuck, dropped));
   // The owner was not held up by the stuck write: calls made while it was
   // pending came back well within the write time-out.
   EXPECT_LT(slowest_call, 1000);
