@@ -2,8 +2,10 @@
 
 #include <civetweb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 #include "web/web_page.h"
 
@@ -33,6 +35,21 @@ int LogNothing(const mg_connection*, const char*) {
 }
 
 }  // namespace
+
+// Its own thread writes to it, so a viewer that stops reading holds up only
+// that thread, for as long as a write may wait (request_timeout_ms).
+struct WebServer::Viewer {
+  mg_connection* conn = nullptr;
+  std::thread writer;
+  bool taking = true;    // false once a write failed; under mutex_
+  bool closing = false;  // under mutex_
+};
+
+WebServer::WebServer() = default;
+
+WebServer::~WebServer() {
+  Stop();
+}
 
 bool WebServer::Start(const GuardSettings& guard, std::string& error) {
   Stop();
@@ -82,19 +99,21 @@ void WebServer::Stop() {
   }
   sender_wake_.notify_all();
   if (sender_.joinable()) sender_.join();
+  // Ends every socket, a write that waits included; each close ends its writer.
   mg_stop(context_);
   context_ = nullptr;
   mg_exit_library();
 }
 
 void WebServer::SetSetup(std::string json) {
+  Text setup = std::make_shared<const std::string>(std::move(json));
   {
     std::lock_guard lock(mutex_);
-    if (json == setup_) return;
-    setup_ = std::move(json);
+    if (*setup == *setup_) return;
+    setup_ = std::move(setup);
     ++setup_serial_;
   }
-  sender_wake_.notify_all();
+  news_.notify_all();
 }
 
 std::vector<WebCommand> WebServer::TakeCommands() {
@@ -111,7 +130,8 @@ void WebServer::SetWakeUp(std::function<void()> wake_up) {
 
 int WebServer::Viewers() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(viewers_.size());
+  return static_cast<int>(std::count_if(viewers_.begin(), viewers_.end(),
+                                        [](const auto& entry) { return entry.second->taking; }));
 }
 
 Verdict WebServer::Check(const mg_connection* conn) const {
@@ -175,9 +195,15 @@ int WebServer::OnSocketConnect(const mg_connection* conn, void* self_pointer) {
 
 void WebServer::OnSocketReady(mg_connection* conn, void* self_pointer) {
   auto* self = static_cast<WebServer*>(self_pointer);
-  // Under the lock the sender writes under, so the setup always comes first.
+  auto viewer = std::make_unique<Viewer>();
+  viewer->conn = conn;
   std::lock_guard lock(self->mutex_);
-  if (self->setup_.empty() || Send(conn, self->setup_)) self->viewers_.insert(conn);
+  try {
+    viewer->writer = std::thread([self, taken = viewer.get()] { self->WriterLoop(*taken); });
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: this viewer is sent nothing
+  }
+  self->viewers_.emplace(conn, std::move(viewer));
 }
 
 int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length,
@@ -207,43 +233,75 @@ int WebServer::OnSocketData(mg_connection*, int bits, char* data, size_t length,
 
 void WebServer::OnSocketClose(const mg_connection* conn, void* self_pointer) {
   auto* self = static_cast<WebServer*>(self_pointer);
-  std::lock_guard lock(self->mutex_);
-  self->admitted_.erase(conn);
-  self->viewers_.erase(const_cast<mg_connection*>(conn));
+  std::unique_ptr<Viewer> viewer;
+  {
+    std::lock_guard lock(self->mutex_);
+    self->admitted_.erase(conn);
+    const auto it = self->viewers_.find(conn);
+    if (it == self->viewers_.end()) return;
+    viewer = std::move(it->second);
+    self->viewers_.erase(it);
+    viewer->closing = true;
+  }
+  self->news_.notify_all();
+  // civetweb frees the connection once this returns: its writer ends first.
+  viewer->writer.join();
 }
 
 bool WebServer::Send(mg_connection* conn, const std::string& text) {
   mg_lock_connection(conn);
   const int written = mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, text.data(), text.size());
   mg_unlock_connection(conn);
-  return written > 0;
+  // A cut message would garble every one after it.
+  return written == static_cast<int>(text.size());
 }
 
 void WebServer::SenderLoop() {
   uint64_t frame_seen = 0;
-  uint64_t setup_sent = 0;
   WebFrame frame;
   std::unique_lock wait_lock(sender_mutex_);
   while (!stopping_) {
     sender_wake_.wait_for(wait_lock, std::chrono::milliseconds(25));
     if (stopping_) break;
     wait_lock.unlock();
-    const bool new_frame = frames_.TakeIfNewer(frame_seen, frame);
-    const std::string frame_json = new_frame ? FrameJson(frame) : std::string();
-    {
-      std::lock_guard lock(mutex_);
-      const bool new_setup = setup_serial_ != setup_sent;
-      setup_sent = setup_serial_;
-      // A viewer that stops taking frames (a phone gone to sleep) is sent
-      // nothing more, so the others are not held up by its time-outs; its
-      // socket ends with civetweb's own time-out.
-      for (auto it = viewers_.begin(); it != viewers_.end();) {
-        const bool taken =
-            (!new_setup || Send(*it, setup_)) && (!new_frame || Send(*it, frame_json));
-        it = taken ? std::next(it) : viewers_.erase(it);
+    if (frames_.TakeIfNewer(frame_seen, frame)) {
+      Text json = std::make_shared<const std::string>(FrameJson(frame));
+      {
+        std::lock_guard lock(mutex_);
+        frame_ = std::move(json);
+        ++frame_serial_;
       }
+      news_.notify_all();
     }
     wait_lock.lock();
+  }
+}
+
+void WebServer::WriterLoop(Viewer& viewer) {
+  // The setup goes first, then the newest frame; frames a slow viewer missed
+  // are skipped, not queued.
+  uint64_t setup_sent = 0;
+  uint64_t frame_sent = 0;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    news_.wait(lock, [&] {
+      return viewer.closing || setup_serial_ != setup_sent || frame_serial_ != frame_sent;
+    });
+    if (viewer.closing) return;
+    Text setup = setup_serial_ != setup_sent ? setup_ : nullptr;
+    Text frame = frame_serial_ != frame_sent ? frame_ : nullptr;
+    setup_sent = setup_serial_;
+    frame_sent = frame_serial_;
+    lock.unlock();
+    const bool taken = (setup == nullptr || setup->empty() || Send(viewer.conn, *setup)) &&
+                       (frame == nullptr || Send(viewer.conn, *frame));
+    lock.lock();
+    if (!taken) {
+      // Not reading (a phone gone to sleep), or gone: it is sent nothing
+      // more, and civetweb's own time-outs end its socket.
+      viewer.taking = false;
+      return;
+    }
   }
 }
 

@@ -10,7 +10,9 @@ namespace lumiglow::webtest {
 
 class Connection {
  public:
-  explicit Connection(int port);
+  // `receive_buffer`: the socket's SO_RCVBUF, set before connecting (0: the
+  // system's); a small one lets a client that stops reading fill up fast.
+  explicit Connection(int port, int receive_buffer = 0);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
