@@ -113,6 +113,7 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   EXPECT_EQ(std::atoi(Field(result, "thresholdShown").c_str()), top);
   EXPECT_EQ(Field(result, "lamp5LitAfter"), "false");
   EXPECT_NE(result.find("\"outsideRequests\":[]"), std::string::npos) << "the page asked elsewhere";
+  EXPECT_EQ(Field(result, "phoneOverflow"), "0") << "the page is wider than a phone's screen";
 
   ASSERT_EQ(program.Stop(), 0) << program.Errors();
   // The trace: channel 5 lit before the change, never in the last second.

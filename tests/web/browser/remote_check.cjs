@@ -64,6 +64,14 @@ async function watch(page, ms) {
     result.lamp5LitAfter = result.after.seen.some((s) => s[4] === '1');
     result.linkText = await page.$eval('#link', (e) => e.textContent);
 
+    // A long source or port name (a USB sound card's description) must not
+    // widen the page past the phone's screen.
+    result.phoneOverflow = await page.evaluate(() => {
+      const long = 'Monitor of Built-in Audio Analog Stereo Plus Its Rather Long USB Description';
+      for (const id of ['c94', 'c91']) document.getElementById(id).add(new Option(long, 99));
+      document.getElementById('sourcePick').hidden = false;
+      return document.documentElement.scrollWidth - window.innerWidth;
+    });
     await page.screenshot({ path: path.join(artifacts, 'web_remote_phone.png'), fullPage: true });
     await page.setViewportSize({ width: 1280, height: 900 });
     await sleep(300);
