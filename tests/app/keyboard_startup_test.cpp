@@ -55,9 +55,9 @@ class KeyboardStartupTest : public ::testing::Test {
 TEST_F(KeyboardStartupTest, WithNeitherWayOneLineEachSaysWhyAndTheEngineRuns) {
   {
     KeyboardStartup keyboard(engine_, 1, Places());
-    EXPECT_FALSE(keyboard.Connected());
+    // No lamp yet: said, and the LED class stays watched for a keyboard.
+    EXPECT_TRUE(keyboard.LampsThroughLedClass());
     EXPECT_FALSE(keyboard.HasHotkeys());
-    EXPECT_EQ(engine_.Hooks().keyboard_stage, nullptr);
     EXPECT_EQ(controls_.State(ctl::kKeyboardButton), 1);  // KEY_LED still shows on the button
     const std::vector<std::string> expected = {
         built_in_.Utf8(KeyboardNotice::kNoLamps) + " " + mirror_.Folder(),

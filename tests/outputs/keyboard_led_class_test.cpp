@@ -117,10 +117,17 @@ TEST_F(LedClassLampsTest, ALampThatCannotBeWrittenIsNamed) {
   EXPECT_NE(lamps.FirstUnwritable().find("input9::capslock/brightness"), std::string::npos);
 }
 
-TEST(LedClassLampsMissing, AFolderWithoutLampsOrNoFolderFindsNone) {
+TEST(LedClassLampsMissing, AFolderWithoutLampsOrNoFolderFindsNoneUntilAKeyboardComes) {
   LedMirror mirror;
   EXPECT_EQ(LedClassLamps(mirror.Folder()).LampCount(), 0u);
   EXPECT_EQ(LedClassLamps(mirror.Folder() + "/absent").LampCount(), 0u);
+  LedClassLamps lamps(mirror.Folder(), std::chrono::milliseconds(0));
+  lamps.RecordLamps();
+  mirror.Add("input7::numlock", "0\n", "[kbd-numlock]\n");
+  lamps.SetLock(kNumLock, true);
+  EXPECT_TRUE(mirror.Lit("input7::numlock"));
+  lamps.RestoreLamps();
+  EXPECT_EQ(mirror.Trigger("input7::numlock"), "kbd-numlock");
 }
 
 // The lamp step over the LED class lights the lamps exactly as it switches the

@@ -48,10 +48,9 @@ void KeyboardStartup::ConnectLamps(bool x_owns_keyboard, const KeyboardNotices& 
   if (!x_owns_keyboard) {
     auto lamps = std::make_unique<LedClassLamps>();
     if (lamps->LampCount() == 0) {
+      // Said, and still watched: a keyboard plugged in later lights.
       lamps_line_ = notices.LampsLine(KeyboardNotice::kNoLamps, lamps->Folder());
-      return;
-    }
-    if (const std::string file = lamps->FirstUnwritable(); !file.empty()) {
+    } else if (const std::string file = lamps->FirstUnwritable(); !file.empty()) {
       lamps_line_ = notices.LampsLine(KeyboardNotice::kLampsNotWritable, file);
       return;
     }

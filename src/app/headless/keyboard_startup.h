@@ -4,7 +4,9 @@
 // session, a text console) the lamps go through the kernel's LED class and the
 // hotkeys through the desktop portal's global shortcuts. When either cannot
 // work, one line on standard error says why: for the lamps when their output
-// is on (at start-up or when switched on), for the hotkeys at start-up.
+// is on (at start-up or when switched on), for the hotkeys at start-up. With
+// no keyboard lamp at all the LED class is still watched, so that a keyboard
+// plugged in later lights.
 #pragma once
 
 #include <functional>

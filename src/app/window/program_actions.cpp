@@ -103,9 +103,8 @@ void ProgramActions::RecordLockStates(AppContext& app) {
     places.language = app.files.LanguageName.Get();
     s.keyboard = std::make_unique<KeyboardStartup>(
         app.engine, app.controls.State(ctl::kKeyboardButton), places);
-  } else if (KeyboardLeds* leds = s.keyboard->Leds()) {
-    leds->OnKeyboardButton(1);
   } else {
+    if (KeyboardLeds* leds = s.keyboard->Leds()) leds->OnKeyboardButton(1);
     s.keyboard->ExplainMissingLamps();
   }
 }
