@@ -1,7 +1,7 @@
 #include "app/web/headless_control_events.h"
 
-#include "app/headless/headless_startup.h"
 #include "app/headless/device_startup.h"
+#include "app/headless/headless_startup.h"
 #include "app/headless/keyboard_startup.h"
 #include "app/headless/source_chooser.h"
 #include "effects/effect_choice.h"
