@@ -1,7 +1,6 @@
 // A new user's first start, as the program meets it: a home with no data
 // folder, a locale, a live headless run on a music file.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "wav_writer.h"
 
 namespace lumiglow {
 namespace {
@@ -28,12 +29,6 @@ std::string ReadAll(const fs::path& file) {
 
 // Two seconds of music-like sound: a low beat and a tone that moves.
 void WriteMusic(const fs::path& path) {
-  SF_INFO info{};
-  info.samplerate = 22050;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
   std::vector<short> data(2 * 22050);
   for (std::size_t i = 0; i < data.size(); ++i) {
     const double t = static_cast<double>(i) / 22050.0;
@@ -41,8 +36,7 @@ void WriteMusic(const fs::path& path) {
     const double tone = std::sin(2 * std::numbers::pi * (400 + 800 * t) * t);
     data[i] = static_cast<short>(12000 * beat + 8000 * tone);
   }
-  sf_write_short(file, data.data(), static_cast<sf_count_t>(data.size()));
-  sf_close(file);
+  ASSERT_TRUE(testing::WriteSamples(path, 22050, 1, data));
 }
 
 struct Locale {

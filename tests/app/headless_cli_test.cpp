@@ -1,7 +1,6 @@
 // The headless command line as a person or a script uses it: the real program,
 // a real sound file, the trace it writes and the exit codes.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "wav_writer.h"
 
 namespace lumiglow {
 namespace {
@@ -62,20 +63,13 @@ class HeadlessCliTest : public ::testing::Test {
 
   // A stereo 44.1 kHz WAV of `seconds` of a 1 kHz tone: mixed down and resampled on reading.
   void WriteTone(const std::string& name, double seconds) {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open((dir_ / name).c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
     const auto frames = static_cast<std::size_t>(seconds * 44100);
     std::vector<short> data(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
       const double s = 0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 44100.0);
       data[2 * i] = data[2 * i + 1] = static_cast<short>(s * 32767);
     }
-    sf_writef_short(file, data.data(), static_cast<sf_count_t>(frames));
-    sf_close(file);
+    ASSERT_TRUE(testing::WriteSamples(dir_ / name, 44100, 2, data));
   }
 
   fs::path dir_;

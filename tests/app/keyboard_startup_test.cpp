@@ -11,6 +11,7 @@
 #include "controls/cp1251.h"
 #include "engine/engine.h"
 #include "outputs/keyboard_led_mirror.h"
+#include "scoped_env.h"
 #include "settings/temp_folder.h"
 
 namespace lumiglow {
@@ -18,18 +19,7 @@ namespace {
 
 using testing::LedMirror;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // No X server owns the keyboard: a display that does not answer, a session bus
 // without the portal, the lamps from a mirror of /sys/class/leds.

@@ -1,7 +1,6 @@
 // --plot: the picture of a render, drawn from known cycles, and the real
 // program's picture of a sound file read back beside its trace.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "app/pictures/picture_decode.h"
 #include "app/plot/show_picture.h"
+#include "wav_writer.h"
 
 namespace lumiglow {
 namespace {
@@ -143,18 +143,11 @@ class ShowPlotProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   void WriteSilenceThenTone() {
-    SF_INFO info{};
-    info.samplerate = 22050;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open((dir_ / "in.wav").c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr);
     std::vector<short> data(2 * 22050, 0);
     for (std::size_t i = 22050; i < data.size(); ++i)
       data[i] =
           static_cast<short>(0.8 * 32767 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 22050));
-    sf_writef_short(file, data.data(), static_cast<sf_count_t>(data.size()));
-    sf_close(file);
+    ASSERT_TRUE(testing::WriteSamples(dir_ / "in.wav", 22050, 1, data));
   }
 
   int Run(const std::string& arguments) {

@@ -17,6 +17,7 @@
 #include "app/headless/keyboard_startup.h"
 #include "engine/engine.h"
 #include "fake_global_shortcuts.h"
+#include "scoped_env.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "platform/portal_key_state.h"
 
@@ -118,18 +119,7 @@ TEST(PortalShortcutsDeclined, TheDesktopDecliningToBindIsSaidOnce) {
   EXPECT_FALSE(keys.Bound());
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // A Wayland session: the lamps through the LED class, the hotkeys through the
 // portal, and nothing to complain about.

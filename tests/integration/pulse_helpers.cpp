@@ -218,18 +218,6 @@ TonePlayer::TonePlayer(const std::string& sink, double frequency, double amplitu
   process_.emplace(argv);
 }
 
-ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) old_ = old;
-  setenv(name_.c_str(), value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (old_)
-    setenv(name_.c_str(), old_->c_str(), 1);
-  else
-    unsetenv(name_.c_str());
-}
-
 std::string UniqueName(const std::string& stem) {
   static std::atomic<int> counter{0};
   return stem + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);

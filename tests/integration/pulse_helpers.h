@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scoped_env.h"
+
 namespace lumiglow::testing {
 
 using Clock = std::chrono::steady_clock;
@@ -105,17 +107,6 @@ class TonePlayer {
  private:
   TempDir dir_;
   std::optional<Subprocess> process_;
-};
-
-// Sets an environment variable for its lifetime (before any thread reads it).
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const std::string& value);
-  ~ScopedEnv();
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
 };
 
 // A name no other test running at the same time uses.

@@ -13,6 +13,7 @@
 
 #include "platform/x11_key_state.h"
 #include "platform/x11_keyboard_locks.h"
+#include "scoped_env.h"
 
 extern char** environ;
 
@@ -22,18 +23,7 @@ namespace {
 using enum LockKey;
 
 // Sets or removes an environment variable for one test and puts it back after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 void ExpectInert(KeyboardLocks& locks, KeyState& keys) {
   for (LockKey key : {kCapsLock, kNumLock, kScrollLock}) {

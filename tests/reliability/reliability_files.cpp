@@ -1,6 +1,5 @@
 #include "reliability_files.h"
 
-#include <sndfile.h>
 
 #include <cmath>
 #include <fstream>
@@ -8,24 +7,18 @@
 #include <numbers>
 #include <vector>
 
+#include "wav_writer.h"
+
 namespace lumiglow::reliability {
 
 bool WriteStereoTone(const std::filesystem::path& file, int format, double seconds) {
-  SF_INFO info{};
-  info.samplerate = 44100;
-  info.channels = 2;
-  info.format = format | SF_FORMAT_PCM_16;
-  SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
-  if (!sound) return false;
   const auto frames = static_cast<std::size_t>(seconds * 44100);
   std::vector<short> data(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
     const double s = 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 44100.0);
     data[2 * i] = data[2 * i + 1] = static_cast<short>(s * 32767);
   }
-  const bool written = sf_writef_short(sound, data.data(), static_cast<sf_count_t>(frames)) ==
-                       static_cast<sf_count_t>(frames);
-  return sf_close(sound) == 0 && written;
+  return testing::WriteSamples(file, 44100, 2, data, format);
 }
 
 bool PatchBytes(const std::filesystem::path& file, std::uintmax_t offset, const std::string& bytes) {

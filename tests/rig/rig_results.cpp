@@ -35,18 +35,31 @@ std::vector<int> Numbers(const std::string& text) {
   return numbers;
 }
 
-std::vector<Channels> ReadTraceChannels(const std::filesystem::path& file) {
-  std::vector<Channels> rows;
+namespace {
+
+// The fields of each trace row below the header: cycle, t_ms, input_level,
+// total, ch1..ch18, then band1..band18.
+std::vector<std::vector<std::string>> TraceRows(const std::filesystem::path& file) {
+  std::vector<std::vector<std::string>> rows;
   std::istringstream lines(ReadText(file));
   std::string line;
   std::getline(lines, line);  // header
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string field;
+    rows.emplace_back();
+    for (std::string field; std::getline(fields, field, ',');) rows.back().push_back(field);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<Channels> ReadTraceChannels(const std::filesystem::path& file) {
+  std::vector<Channels> rows;
+  for (const auto& fields : TraceRows(file)) {
     Channels row{};
-    // cycle, t_ms, input_level, total, then ch1..ch18
-    for (int column = 0; column < 22 && std::getline(fields, field, ','); ++column)
-      if (column >= 4) row[column - 3] = std::stoi(field);
+    for (std::size_t column = 4; column < 22 && column < fields.size(); ++column)
+      row[column - 3] = std::stoi(fields[column]);
     rows.push_back(row);
   }
   return rows;
@@ -54,16 +67,10 @@ std::vector<Channels> ReadTraceChannels(const std::filesystem::path& file) {
 
 std::vector<bool> ReadTraceSilence(const std::filesystem::path& file) {
   std::vector<bool> rows;
-  std::istringstream lines(ReadText(file));
-  std::string line;
-  std::getline(lines, line);  // header
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string field;
+  for (const auto& fields : TraceRows(file)) {
     bool silent = true;
-    // cycle, t_ms, input_level, total, ch1..ch18, then band1..band18
-    for (int column = 0; std::getline(fields, field, ','); ++column)
-      if (column >= 22 && std::stod(field) != 0.0) silent = false;
+    for (std::size_t column = 22; column < fields.size(); ++column)
+      if (std::stod(fields[column]) != 0.0) silent = false;
     rows.push_back(silent);
   }
   return rows;

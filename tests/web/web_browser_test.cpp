@@ -3,7 +3,6 @@
 // sound file plays in real time. It sees the lamps change, switches the mode
 // and a threshold; the trace and setting.dat show the change after exit.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <sstream>
 
 #include "live_program.h"
+#include "wav_writer.h"
 
 namespace lumiglow {
 namespace {
@@ -37,19 +37,12 @@ std::string RunCommand(const std::string& command, int& status) {
 // Bursts of noise, 200 ms on and 200 ms off: every lamp flickers in manual
 // mode with low thresholds.
 void WriteBursts(const fs::path& path) {
-  SF_INFO info{};
-  info.samplerate = 22050;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr);
   std::mt19937 random(7);
   std::uniform_int_distribution<int> noise(-16000, 16000);
   std::vector<short> data(22050 * 8);
   for (std::size_t i = 0; i < data.size(); ++i)
     data[i] = (i / 4410) % 2 == 0 ? static_cast<short>(noise(random)) : 0;
-  sf_writef_short(file, data.data(), static_cast<sf_count_t>(data.size()));
-  sf_close(file);
+  ASSERT_TRUE(testing::WriteSamples(path, 22050, 1, data));
 }
 
 std::string Field(const std::string& json, const std::string& name) {

@@ -14,7 +14,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "uhid_device.h"
@@ -94,15 +93,8 @@ int main(int argc, char** argv) {
       if (plug_in(&device) < 0) return 1;
     }
     if (drain_until && now >= drain_until) break;
-    if (!drain_until) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        log_line(device.log, "exit %d",
-                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        // Reports written just before the end may still be on their way.
-        drain_until = monotonic_us() + 300000;
-      }
-    }
+    // Reports written just before the end may still be on their way.
+    if (!drain_until) drain_until = program_drain_deadline(device.log, pid);
     struct pollfd ready = {.fd = device.fd, .events = POLLIN};
     if (poll(&ready, 1, 20) <= 0) continue;
     uint8_t report[64];

@@ -6,6 +6,7 @@
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -165,4 +166,11 @@ int start_program(char** argv) {
     _exit(127);
   }
   return pid;
+}
+
+int64_t program_drain_deadline(FILE* log, int pid) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return 0;
+  log_line(log, "exit %d", WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  return monotonic_us() + 300000;
 }

@@ -35,3 +35,6 @@ int uhid_handle_event(struct uhid_device* device, uint8_t* output, size_t* outpu
 
 // Starts the program under test with the given arguments; its pid, or -1.
 int start_program(char** argv);
+// 0 while the program runs; once it has ended, its exit is logged and the
+// moment is returned until which reports still on their way are read.
+int64_t program_drain_deadline(FILE* log, int pid);

@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "uhid_device.h"
@@ -158,14 +157,7 @@ int main(int argc, char** argv) {
   int reports = 0;
   for (;;) {
     if (drain_until && monotonic_us() >= drain_until) break;
-    if (!drain_until) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        log_line(device.log, "exit %d",
-                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        drain_until = monotonic_us() + 300000;
-      }
-    }
+    if (!drain_until) drain_until = program_drain_deadline(device.log, pid);
     struct pollfd ready = {.fd = device.fd, .events = POLLIN};
     if (poll(&ready, 1, 20) <= 0) continue;
     uint8_t report[64];
