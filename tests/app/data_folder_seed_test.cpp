@@ -1,4 +1,5 @@
 #include "app/headless/data_folder_seed.h"
+#include "settings/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,16 +12,10 @@
 namespace lumiglow {
 namespace {
 
+using testing::ReadText;
+using testing::WriteFile;
+
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 class DataFolderSeedTest : public ::testing::Test {
  protected:
@@ -31,8 +26,8 @@ class DataFolderSeedTest : public ::testing::Test {
     shipped_ = root_ / "share";
     fs::create_directories(shipped_);
     for (const char* name : {"effect.sdu", "English.lng", "_spravka.rtf", "English_avtori.rtf"})
-      WriteAll(shipped_ / name, std::string("shipped ") + name);
-    WriteAll(shipped_ / "lumiglow.png", "not a data file");
+      WriteFile(shipped_ / name, std::string("shipped ") + name);
+    WriteFile(shipped_ / "lumiglow.png", "not a data file");
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -44,19 +39,19 @@ TEST_F(DataFolderSeedTest, AFreshFolderGetsTheEffectLanguageAndHelpFiles) {
   const fs::path user = root_ / "home/.local/share/lumiglow";
   EXPECT_TRUE(SeedDataFolder(user.string(), shipped_.string()).empty());
   for (const char* name : {"effect.sdu", "English.lng", "_spravka.rtf", "English_avtori.rtf"})
-    EXPECT_EQ(ReadAll(user / name), std::string("shipped ") + name);
+    EXPECT_EQ(ReadText(user / name), std::string("shipped ") + name);
   EXPECT_FALSE(fs::exists(user / "lumiglow.png"));
 }
 
 TEST_F(DataFolderSeedTest, TheUsersOwnFilesAreNeverReplaced) {
   const fs::path user = root_ / "user";
   fs::create_directories(user);
-  WriteAll(user / "effect.sdu", "my effects");
-  WriteAll(user / "setting.dat", "Invert=1\r\n");
+  WriteFile(user / "effect.sdu", "my effects");
+  WriteFile(user / "setting.dat", "Invert=1\r\n");
   EXPECT_TRUE(SeedDataFolder(user.string(), shipped_.string()).empty());
-  EXPECT_EQ(ReadAll(user / "effect.sdu"), "my effects");
-  EXPECT_EQ(ReadAll(user / "setting.dat"), "Invert=1\r\n");
-  EXPECT_EQ(ReadAll(user / "English.lng"), "shipped English.lng");
+  EXPECT_EQ(ReadText(user / "effect.sdu"), "my effects");
+  EXPECT_EQ(ReadText(user / "setting.dat"), "Invert=1\r\n");
+  EXPECT_EQ(ReadText(user / "English.lng"), "shipped English.lng");
 }
 
 TEST_F(DataFolderSeedTest, WithoutAShareFolderNothingHappens) {
@@ -91,16 +86,16 @@ TEST_F(DataFolderSeedTest, AFirstPresetOnlyWhereNothingWasChosenYet) {
   for (const Case& c : cases) {
     const fs::path user = root_ / c.name;
     fs::create_directories(user);
-    if (c.existing) WriteAll(user / c.existing, "mine");
+    if (c.existing) WriteFile(user / c.existing, "mine");
     EXPECT_TRUE(SeedFirstPreset(user.string()).empty()) << c.name;
     EXPECT_EQ(fs::exists(user / "Music.patt"), c.seeded) << c.name;
     if (c.existing) {
-      EXPECT_EQ(ReadAll(user / c.existing), "mine") << c.name;
+      EXPECT_EQ(ReadText(user / c.existing), "mine") << c.name;
     }
   }
   const fs::path user = root_ / "empty";
-  EXPECT_EQ(ReadAll(user / "setting.dat"), "Preset = Music\r\n");
-  const std::string preset = ReadAll(user / "Music.patt");
+  EXPECT_EQ(ReadText(user / "setting.dat"), "Preset = Music\r\n");
+  const std::string preset = ReadText(user / "Music.patt");
   EXPECT_NE(preset.find("EFFECT CMU = 2\r\n"), std::string::npos);  // self-adjusting
   EXPECT_NE(preset.find("EFFECT SDU = 1\r\n"), std::string::npos);
 }

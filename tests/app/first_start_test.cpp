@@ -14,18 +14,14 @@
 #include <vector>
 
 #include "wav_writer.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ReadText;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 // Two seconds of music-like sound: a low beat and a tone that moves.
 void WriteMusic(const fs::path& path) {
@@ -66,20 +62,20 @@ TEST_P(FirstStartTest, MakesTheUsersFolderSpeaksTheLocaleAndLightsLamps) {
                               " '" LUMIGLOW_BINARY "' --headless --input music.wav --cycles 30"
                               " --trace trace.csv >/dev/null 2>stderr.txt";
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(dir_ / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_ / "stderr.txt");
 
   const fs::path data = dir_ / "home/.local/share/lumiglow";
   for (const char* file : {"effect.sdu", "English.lng", "_spravka.rtf", "English_spravka.rtf",
                            "Music.patt", "setting.dat"})
     EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
-  const std::string settings = ReadAll(data / "setting.dat");
+  const std::string settings = ReadText(data / "setting.dat");
   EXPECT_NE(settings.find(std::string("\r\nLanguage = ") + locale.language + "\r\n"),
             std::string::npos)
       << settings;
   // The line on the input; without an X display a line on the hotkeys may stand before it.
   const std::string input_line =
       std::string("lumiglow: ") + locale.input_line + " " + (dir_ / "music.wav").string() + "\n";
-  const std::string errors = ReadAll(dir_ / "stderr.txt");
+  const std::string errors = ReadText(dir_ / "stderr.txt");
   const std::size_t at = errors.find(input_line);
   ASSERT_NE(at, std::string::npos) << errors;
   EXPECT_TRUE(at == 0 || errors.find('\n') + 1 == at) << errors;

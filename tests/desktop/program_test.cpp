@@ -10,6 +10,7 @@
 
 #include "desktop_fixture.h"
 #include "integration/pulse_helpers.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
@@ -23,13 +24,6 @@ bool Visible(const std::string& title) {
   for (std::string name; std::getline(names, name);)
     if (name == title) return true;
   return false;
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class ProgramTest : public ::testing::Test {

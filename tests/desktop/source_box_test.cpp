@@ -13,16 +13,10 @@
 #include "engine/engine.h"
 #include "integration/pulse_helpers.h"
 #include "window/window_fixture.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class SourceBoxTest : public ::testing::Test {
  protected:

@@ -11,9 +11,13 @@
 #include <sstream>
 
 #include "effect_test_support.h"
+#include "settings/temp_folder.h"
+#include "wav_writer.h"
 
 namespace lumiglow {
 namespace {
+
+using testing::ReadText;
 
 using effects_test::TempFolder;
 
@@ -40,35 +44,15 @@ std::vector<TraceRow> ReadTrace(const std::filesystem::path& path) {
   return rows;
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A 22050 Hz mono 16-bit WAV: `tone_s` seconds of 1 kHz, then `silence_s` of nothing.
 void WriteToneThenSilence(const std::filesystem::path& path, double tone_s, double silence_s) {
   const int rate = 22050;
-  const auto tone = static_cast<uint32_t>(tone_s * rate);
-  const auto frames = tone + static_cast<uint32_t>(silence_s * rate);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + frames * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(frames * 2);
-  for (uint32_t i = 0; i < frames; ++i) {
-    const double value = i < tone ? 0.5 * std::sin(2 * std::numbers::pi * 1000.0 * i / rate) : 0.0;
-    u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(value * 32767))));
-  }
+  const auto tone = static_cast<std::size_t>(tone_s * rate);
+  std::vector<short> data(tone + static_cast<std::size_t>(silence_s * rate), 0);
+  for (std::size_t i = 0; i < tone; ++i)
+    data[i] = static_cast<short>(
+        std::lround(0.5 * 32767 * std::sin(2 * std::numbers::pi * 1000.0 * i / rate)));
+  ASSERT_TRUE(testing::WriteSamples(path, rate, 1, data));
 }
 
 class HeadlessEffectsTest : public ::testing::Test {
@@ -76,7 +60,8 @@ class HeadlessEffectsTest : public ::testing::Test {
   // Runs the program in the folder; returns its exit status.
   int Run(const std::string& arguments) {
     const std::string command = "cd '" + folder_.Path().string() +
-                                "' && '" LUMIGLOW_BINARY "' --headless --data-dir . --trace trace.csv " +
+                                "' && '" LUMIGLOW_BINARY
+                                "' --headless --data-dir . --trace trace.csv " +
                                 arguments + " >stdout.txt 2>stderr.txt";
     return std::system(command.c_str());
   }

@@ -8,19 +8,15 @@
 #include <sstream>
 
 #include "pulse_helpers.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow {
 namespace {
 
+using testing::ReadText;
+
 using namespace std::chrono_literals;
 using testing::Clock;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct KeyCase {
   const char* label;

@@ -33,11 +33,14 @@
 #include "outputs/fake_devices.h"
 #include "outputs/output_stage.h"
 #include "platform/ola_dmx_sender.h"
+#include "settings/temp_folder.h"
 
 extern char** environ;
 
 namespace lumiglow {
 namespace {
+
+using testing::ReadText;
 
 namespace fs = std::filesystem;
 
@@ -80,13 +83,6 @@ bool DaemonAnswers() {
   return sender.Connect();
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The trace without its t_ms column.
 std::string TraceRun(const std::string& folder, const std::string& settings) {
   std::ofstream(folder + "/setting.dat") << settings;
@@ -95,7 +91,7 @@ std::string TraceRun(const std::string& folder, const std::string& settings) {
                         "40", "--mode", "4", "--trace", trace, "--data-dir", "."},
                        folder)),
             0);
-  std::istringstream rows(ReadAll(trace));
+  std::istringstream rows(ReadText(trace));
   std::string row, out;
   while (std::getline(rows, row)) {
     const auto first = row.find(',');

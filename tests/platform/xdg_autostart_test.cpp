@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "platform/program_path.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using testing::ReadText;
 
 class XdgAutostartTest : public ::testing::Test {
  protected:
@@ -48,14 +46,14 @@ class XdgAutostartTest : public ::testing::Test {
 TEST_F(XdgAutostartTest, AddWritesTheEntryWithTheFullPathAndRemoveDeletesIt) {
   XdgAutostart autostart("/usr/bin/lumiglow", "");
   autostart.SetAutostart(true, "Lumiglow");
-  const std::string text = ReadAll(Entry());
+  const std::string text = ReadText(Entry());
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
   EXPECT_NE(text.find("\nName=Lumiglow\n"), std::string::npos);
   EXPECT_NE(text.find("\nExec=/usr/bin/lumiglow\n"), std::string::npos);
   // Adding again replaces the entry; removing deletes it; removing again is silent.
   autostart.SetAutostart(true, "Lumiglow");
-  EXPECT_EQ(ReadAll(Entry()), text);
+  EXPECT_EQ(ReadText(Entry()), text);
   autostart.SetAutostart(false, "Lumiglow");
   EXPECT_FALSE(std::filesystem::exists(Entry()));
   autostart.SetAutostart(false, "Lumiglow");
@@ -66,7 +64,7 @@ TEST_F(XdgAutostartTest, AddWritesTheEntryWithTheFullPathAndRemoveDeletesIt) {
 TEST_F(XdgAutostartTest, TheDataFolderFollowsTheProgram) {
   XdgAutostart autostart("/opt/Light Organ/lumiglow", "/home/u/.local/share/lumiglow");
   autostart.SetAutostart(true, "Lumiglow");
-  EXPECT_NE(ReadAll(Entry()).find(
+  EXPECT_NE(ReadText(Entry()).find(
                 "\nExec=\"/opt/Light Organ/lumiglow\" --data-dir /home/u/.local/share/lumiglow\n"),
             std::string::npos);
 }

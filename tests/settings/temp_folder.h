@@ -54,4 +54,9 @@ inline std::optional<std::string> ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The file's bytes, empty when it does not exist.
+inline std::string ReadText(const std::filesystem::path& path) {
+  return ReadFile(path).value_or(std::string());
+}
+
 }  // namespace lumiglow::testing

@@ -15,16 +15,10 @@
 #include "app/window/program_actions.h"
 #include "app/window/tray_icon.h"
 #include "window_fixture.h"
+#include "settings/temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> KeysOf(const std::string& path) {
   std::vector<std::string> keys;
