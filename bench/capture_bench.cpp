@@ -32,6 +32,7 @@
 #include "platform/audio/pulse_source.h"
 #include "platform/audio/spectrum_analyser.h"
 #include "pulse_player.h"
+#include "process_cpu.h"
 #include "quiet_child.h"
 
 namespace lumiglow::bench {
@@ -242,24 +243,6 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
       "  of which the window's taper: the onset must be %.1f ms deep in the newest\n"
       "  4096 samples before the spectrum passes the silence gate\n",
       GateDepthMs());
-}
-
-// user + system time of a whole process (all its threads), or of one of its
-// threads, in seconds.
-double CpuSeconds(pid_t pid, pid_t thread = 0) {
-  std::ifstream in("/proc/" + std::to_string(pid) +
-                   (thread ? "/task/" + std::to_string(thread) : std::string()) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1.0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {  // fields 14 and 15 of the line
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // VmRSS or VmHWM in megabytes.
