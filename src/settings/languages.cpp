@@ -132,6 +132,16 @@ std::vector<LanguageKey> LanguageKeys() {
   return keys;
 }
 
+std::vector<std::string> ReadLanguageTexts(const std::string& file_name,
+                                           const std::vector<LanguageKey>& keys) {
+  std::vector<std::string> texts;
+  const bool opened = OpenPrefFile(file_name) && SelectPrefGroup("MainWin");
+  for (const LanguageKey& key : keys)
+    texts.push_back(opened ? ReadPrefText(key.key, key.built_in) : key.built_in);
+  ClosePrefFile();
+  return texts;
+}
+
 TrayMenuTexts BuiltInTrayMenu() {
   TrayMenuTexts menu;
   for (const auto& k : kTrayKeys) menu.*k.field = Cp1251FromUtf8(k.utf8);

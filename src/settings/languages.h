@@ -20,6 +20,13 @@ struct LanguageKey {
 // Every distinct key a language file can carry.
 std::vector<LanguageKey> LanguageKeys();
 
+// The texts of `keys` (8-bit) in group MainWin of the language file of that
+// (file-system) name, in order; the built-in text for every key it lacks, and
+// for all of them when the file or group is missing. Uses the calling thread's
+// preference file.
+std::vector<std::string> ReadLanguageTexts(const std::string& file_name,
+                                           const std::vector<LanguageKey>& keys);
+
 // The tray menu's texts before any language is applied.
 TrayMenuTexts BuiltInTrayMenu();
 

@@ -2,7 +2,7 @@
 
 #include "controls/cp1251.h"
 #include "settings/file_names.h"
-#include "settings/pref_file.h"
+#include "settings/languages.h"
 
 namespace lumiglow {
 namespace {
@@ -53,13 +53,11 @@ WebTexts BuiltInWebTexts() {
 }
 
 WebTexts ReadWebTexts(const std::string& language_file) {
-  WebTexts texts = BuiltInWebTexts();
-  // A file that does not open reads as built in, key by key.
-  OpenPrefFile(FileSystemName(language_file));
-  SelectPrefGroup("MainWin");
-  for (int i = 0; i < kWebTextCount; ++i)
-    texts[i] = Utf8FromCp1251(ReadPrefText(KeyOf(i), Cp1251FromUtf8(kBuiltIn[i])));
-  ClosePrefFile();
+  std::vector<LanguageKey> keys;
+  for (int i = 0; i < kWebTextCount; ++i) keys.push_back({KeyOf(i), Cp1251FromUtf8(kBuiltIn[i])});
+  const std::vector<std::string> read = ReadLanguageTexts(FileSystemName(language_file), keys);
+  WebTexts texts;
+  for (int i = 0; i < kWebTextCount; ++i) texts[i] = Utf8FromCp1251(read[i]);
   return texts;
 }
 

@@ -5,7 +5,7 @@
 
 #include "controls/cp1251.h"
 #include "settings/file_names.h"
-#include "settings/pref_file.h"
+#include "settings/languages.h"
 
 namespace lumiglow {
 namespace {
@@ -32,12 +32,7 @@ std::vector<LanguageKey> InputMessageKeys() {
 }
 
 std::vector<std::string> ReadInputMessageTexts(const std::string& language_file) {
-  std::vector<std::string> texts;
-  const bool opened = OpenPrefFile(language_file) && SelectPrefGroup("MainWin");
-  for (const LanguageKey& key : InputMessageKeys())
-    texts.push_back(opened ? ReadPrefText(key.key, key.built_in) : key.built_in);
-  ClosePrefFile();
-  return texts;
+  return ReadLanguageTexts(language_file, InputMessageKeys());
 }
 
 std::string InputMessageLine(const OpenedInput& input, const std::vector<std::string>& texts) {

@@ -1,8 +1,11 @@
 #include "app/headless/keyboard_notices.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "controls/cp1251.h"
 #include "settings/file_names.h"
-#include "settings/pref_file.h"
+#include "settings/languages.h"
 
 namespace lumiglow {
 namespace {
@@ -35,11 +38,10 @@ KeyboardNotices::KeyboardNotices() {
 KeyboardNotices KeyboardNotices::ForLanguage(const std::string& language) {
   KeyboardNotices notices;
   if (language.empty()) return notices;
-  if (OpenPrefFile(FileSystemName(language + ".lng")) && SelectPrefGroup("MainWin")) {
-    for (int i = 0; i < kKeyboardNoticeCount; ++i)
-      notices.texts_[i] = ReadPrefText(kRows[i].key, notices.texts_[i]);
-  }
-  ClosePrefFile();
+  std::vector<LanguageKey> keys;
+  for (int i = 0; i < kKeyboardNoticeCount; ++i) keys.push_back({kRows[i].key, notices.texts_[i]});
+  const std::vector<std::string> texts = ReadLanguageTexts(FileSystemName(language + ".lng"), keys);
+  std::copy(texts.begin(), texts.end(), notices.texts_.begin());
   return notices;
 }
 
