@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless/engine_startup.h"
+#include "app/core/engine_startup.h"
 #include "controls/controls.h"
 #include "engine/band_analysis.h"
 #include "engine/engine.h"

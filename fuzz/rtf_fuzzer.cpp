@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/rtf_reader.h"
+#include "texts/rtf_reader.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/command_line.h"
-#include "app/headless/data_folder_seed.h"
+#include "app/core/command_line.h"
+#include "app/core/data_folder_seed.h"
 #include "app/headless/headless_run.h"
-#include "app/headless/input_choice.h"
-#include "app/headless/list_inputs.h"
+#include "app/core/input_choice.h"
+#include "app/core/list_inputs.h"
 #include "app/window/window_run.h"
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumiglow: %s\n", lumiglow::UsageError(parsed.error).c_str());
     return 2;
   }
-  lumiglow::HeadlessOptions& options = parsed.options;
+  lumiglow::ProgramOptions& options = parsed.options;
   if (options.help) {
     std::fputs(lumiglow::UsageText().c_str(), stdout);
     return 0;

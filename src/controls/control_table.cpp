@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "controls/cp1251.h"
-#include "engine/band_table.h"
-#include "outputs/dmx_link.h"
+#include "texts/cp1251.h"
+#include "controls/band_labels.h"
+#include "controls/dmx_limits.h"
 
 namespace lumiglow {
 namespace {

@@ -1,5 +1,4 @@
-// The 18 bands: which spectrum elements each sums, and the label its threshold
-// bar shows. From band 4 on, each pair of bands doubles the width of the pair before it.
+// The 18 bands: which spectrum elements each sums. From band 4 on, each pair of bands doubles the width of the pair before it.
 #pragma once
 
 #include <array>
@@ -20,8 +19,5 @@ static_assert([] {
   return true;
 }(), "bands are summed in pairs of equal width");
 
-inline constexpr std::array<const char*, kBandCount> kBandLabels = {
-    "13 ",  "16 ",  "24 ",   "35 ",   "53 ",   "79 ",   "118 ",  "178 ",  "267 ",
-    "400 ", "600 ", "900 ", "1350 ", "2024 ", "3036 ", "4554 ", "6830 ", "10250 "};
 
 }  // namespace lumiglow

@@ -15,12 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "controls/dmx_limits.h"
+
 namespace lumiglow {
-
-inline constexpr int kDmxUniverseSize = 512;
-inline constexpr int kDmxMaxStart = kDmxUniverseSize - 18 + 1;  // 495: all 18 slots fit
-
-inline constexpr uint32_t kDmxMaxUniverse = 2147483647;  // what a window spin box holds
 
 // DMX_UNIVERSE (empty or missing: no DMX output; a number 0..2147483647
 // otherwise), DMX_START (1..495, held there; default 1) and DMX_LEVEL (1: a lit

@@ -6,7 +6,7 @@
 #include "controls/user_messages.h"
 #include "engine/lpt_weights.h"
 #include "engine/shared_state.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow {
 

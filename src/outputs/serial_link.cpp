@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "engine/shared_state.h"
 
 namespace lumiglow {

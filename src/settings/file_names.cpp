@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 

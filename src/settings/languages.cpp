@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "controls/cp1251.h"
-#include "engine/band_table.h"
+#include "texts/cp1251.h"
+#include "controls/band_labels.h"
 #include "outputs/serial_link.h"
 #include "settings/file_names.h"
 #include "settings/pref_file.h"

@@ -1,6 +1,6 @@
 #include "settings/pref_number.h"
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "settings/parse_number.h"
 #include "settings/pref_file.h"
 

@@ -75,20 +75,25 @@ void SavePreset(SettingsContext& context) {
   ClosePrefFile();
 }
 
-void ChangePreset(SettingsContext& context) {
-  Controls& controls = context.controls();
-  const std::string chosen = controls.Text(ctl::kPresetBox);
-  if (chosen == context.files.PresetName.Get()) return;
-  SavePreset(context);
-  context.files.PresetName.Set(chosen);
-  LoadPreset(context);
-  if (context.state().LightMode != kModeManual) {
-    context.engine.ZeroThresholds();
-  } else {
-    context.thresholds.LoadThresholds();
+void ChangePreset(Engine& engine, CurrentFiles& files, ThresholdFile* thresholds,
+                  const std::function<void()>& save, const std::function<void()>& load) {
+  const std::string chosen = engine.Ui().Text(ctl::kPresetBox);
+  if (chosen == files.PresetName.Get()) return;
+  save();
+  files.PresetName.Set(chosen);
+  load();
+  if (engine.State().LightMode != kModeManual) {
+    engine.ZeroThresholds();
+  } else if (thresholds) {
+    thresholds->LoadThresholds();
   }
-  context.engine.SetChannel(0, 0);
-  context.engine.ResetBands();
+  engine.SetChannel(0, 0);
+  engine.ResetBands();
+}
+
+void ChangePreset(SettingsContext& context) {
+  ChangePreset(context.engine, context.files, &context.thresholds,
+               [&context] { SavePreset(context); }, [&context] { LoadPreset(context); });
 }
 
 }  // namespace lumiglow

@@ -4,6 +4,7 @@
 // program's folder.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "settings/settings_context.h"
@@ -26,9 +27,13 @@ void SavePreset(SettingsContext& context);
 
 // The preset change after PresetBox moved (a box event, or the hotkey that has
 // stepped the box): nothing when the box shows the current preset; otherwise
-// save the preset being left, load the new one, set the thresholds for its
-// mode, switch every channel off and clear the band graphs.
-// User-interface thread only, so two changes never interleave.
+// save the preset being left (`save`, while PresetName still names it), move
+// PresetName to the box's entry, load it (`load`), set the thresholds for its
+// mode (`thresholds`, when there is a file for them), switch every channel off
+// and clear the band graphs. One change at a time: PresetSwitch runs it.
+void ChangePreset(Engine& engine, CurrentFiles& files, ThresholdFile* thresholds,
+                  const std::function<void()>& save, const std::function<void()>& load);
+// The same with this folder's preset files.
 void ChangePreset(SettingsContext& context);
 
 }  // namespace lumiglow

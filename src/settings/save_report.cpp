@@ -6,8 +6,8 @@
 #include <set>
 #include <utility>
 
-#include "controls/cp1251.h"
-#include "settings/ui_texts.h"
+#include "texts/cp1251.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "settings/current_files.h"
 #include "settings/effect_file_hooks.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "engine/engine.h"
 
 namespace lumiglow {

@@ -1,6 +1,6 @@
 #include "web/web_texts.h"
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "settings/file_names.h"
 #include "settings/languages.h"
 

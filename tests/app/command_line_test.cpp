@@ -1,4 +1,4 @@
-#include "app/headless/command_line.h"
+#include "app/core/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", "--invert", "--keyboard", "--effect", "3",
        "--data-dir", "gig"});
   ASSERT_EQ(r.error, "");
-  const HeadlessOptions& o = r.options;
+  const ProgramOptions& o = r.options;
   EXPECT_TRUE(o.headless && o.offline && o.invert && o.keyboard);
   EXPECT_EQ(o.input, "song.flac");
   EXPECT_EQ(*o.cycles, 40);
@@ -29,26 +29,26 @@ TEST(CommandLineTest, ReadsEveryOption) {
 TEST(CommandLineTest, GoodCommandLines) {
   struct Case {
     std::vector<std::string> args;
-    bool (*check)(const HeadlessOptions&);
+    bool (*check)(const ProgramOptions&);
   };
   const Case cases[] = {
-      {{"--input=demo", "--headless"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
-      {{"--input", "demo"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
-      {{"--cycles=7"}, [](const HeadlessOptions& o) { return o.cycles == 7; }},
-      {{"--data-dir=."}, [](const HeadlessOptions& o) { return o.data_dir == "."; }},
+      {{"--input=demo", "--headless"}, [](const ProgramOptions& o) { return o.input == "demo"; }},
+      {{"--input", "demo"}, [](const ProgramOptions& o) { return o.input == "demo"; }},
+      {{"--cycles=7"}, [](const ProgramOptions& o) { return o.cycles == 7; }},
+      {{"--data-dir=."}, [](const ProgramOptions& o) { return o.data_dir == "."; }},
       {{"--thresholds=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"},
-       [](const HeadlessOptions& o) { return o.thresholds && (*o.thresholds)[0] == 1; }},
-      {{"--version"}, [](const HeadlessOptions& o) { return o.version; }},
-      {{"--help"}, [](const HeadlessOptions& o) { return o.help; }},
-      {{"-h"}, [](const HeadlessOptions& o) { return o.help; }},
-      {{"--list-inputs"}, [](const HeadlessOptions& o) { return o.list_inputs; }},
+       [](const ProgramOptions& o) { return o.thresholds && (*o.thresholds)[0] == 1; }},
+      {{"--version"}, [](const ProgramOptions& o) { return o.version; }},
+      {{"--help"}, [](const ProgramOptions& o) { return o.help; }},
+      {{"-h"}, [](const ProgramOptions& o) { return o.help; }},
+      {{"--list-inputs"}, [](const ProgramOptions& o) { return o.list_inputs; }},
       {{"--user-data-dir", "--show"},
-       [](const HeadlessOptions& o) { return o.user_data_dir && o.show && o.data_dir.empty(); }},
+       [](const ProgramOptions& o) { return o.user_data_dir && o.show && o.data_dir.empty(); }},
       // Without --input the program chooses; an offline render takes the demo.
-      {{"--headless"}, [](const HeadlessOptions& o) { return o.input.empty(); }},
-      {{"--headless", "--offline"}, [](const HeadlessOptions& o) { return o.input == "demo"; }},
+      {{"--headless"}, [](const ProgramOptions& o) { return o.input.empty(); }},
+      {{"--headless", "--offline"}, [](const ProgramOptions& o) { return o.input == "demo"; }},
       // A value that looks like an option is still the value.
-      {{"--agc", "-3"}, [](const HeadlessOptions& o) { return o.agc == -3; }},
+      {{"--agc", "-3"}, [](const ProgramOptions& o) { return o.agc == -3; }},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);

@@ -1,4 +1,4 @@
-#include "app/headless/data_folder_seed.h"
+#include "app/core/data_folder_seed.h"
 #include "settings/temp_folder.h"
 
 #include <gtest/gtest.h>

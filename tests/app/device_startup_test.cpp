@@ -1,4 +1,4 @@
-#include "app/headless/device_startup.h"
+#include "app/core/device_startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/headless/input_choice.h"
+#include "app/core/input_choice.h"
 
 #include <gtest/gtest.h>
 
-#include "app/headless/command_line.h"
-#include "app/headless/list_inputs.h"
+#include "app/core/command_line.h"
+#include "app/core/list_inputs.h"
 
 namespace lumiglow {
 namespace {

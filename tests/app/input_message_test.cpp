@@ -1,4 +1,4 @@
-#include "app/headless/input_message.h"
+#include "app/core/input_message.h"
 
 #include <gtest/gtest.h>
 

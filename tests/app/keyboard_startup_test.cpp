@@ -1,4 +1,4 @@
-#include "app/headless/keyboard_startup.h"
+#include "app/core/keyboard_startup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless/keyboard_notices.h"
-#include "controls/cp1251.h"
+#include "app/core/keyboard_notices.h"
+#include "texts/cp1251.h"
 #include "engine/engine.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "scoped_env.h"

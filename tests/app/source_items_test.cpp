@@ -1,11 +1,11 @@
 // The sound-source box's entries and tooltip, and the choice of what a run
 // listens to.
-#include "app/headless/source_items.h"
+#include "app/core/source_items.h"
 
 #include <gtest/gtest.h>
 
-#include "app/headless/input_choice.h"
-#include "controls/cp1251.h"
+#include "app/core/input_choice.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {

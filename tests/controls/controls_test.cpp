@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {

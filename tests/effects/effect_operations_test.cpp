@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "effect_test_support.h"
 #include "engine/key_state.h"
 

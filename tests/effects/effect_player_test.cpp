@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "effect_test_support.h"
 
 namespace lumiglow {

@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/recording_source.h"
 #include "settings/current_files.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow::effects_test {
 

@@ -55,7 +55,7 @@ void WriteToneThenSilence(const std::filesystem::path& path, double tone_s, doub
   ASSERT_TRUE(testing::WriteSamples(path, rate, 1, data));
 }
 
-class HeadlessEffectsTest : public ::testing::Test {
+class EffectsStartupTest : public ::testing::Test {
  protected:
   // Runs the program in the folder; returns its exit status.
   int Run(const std::string& arguments) {
@@ -84,7 +84,7 @@ void ExpectRunningLight(const std::vector<TraceRow>& rows, std::size_t first, st
   }
 }
 
-TEST_F(HeadlessEffectsTest, OfflineModeZeroPlaysTheChosenEffectOverTheMusic) {
+TEST_F(EffectsStartupTest, OfflineModeZeroPlaysTheChosenEffectOverTheMusic) {
   CopyShippedFile();
   ASSERT_EQ(Run("--offline --cycles 40 --mode 0 --effect 1"), 0);
   ExpectRunningLight(Trace(), 0, 40);
@@ -93,13 +93,13 @@ TEST_F(HeadlessEffectsTest, OfflineModeZeroPlaysTheChosenEffectOverTheMusic) {
             "lumiglow: обсчитываю встроенную демонстрацию\n");
 }
 
-TEST_F(HeadlessEffectsTest, LiveModeZeroPlaysTheChosenEffect) {
+TEST_F(EffectsStartupTest, LiveModeZeroPlaysTheChosenEffect) {
   CopyShippedFile();
   ASSERT_EQ(Run("--cycles 12 --mode 0 --effect 1"), 0);
   ExpectRunningLight(Trace(), 0, 12);
 }
 
-TEST_F(HeadlessEffectsTest, AfterTheMusicStopsNineteenDarkCyclesThenTheEffect) {
+TEST_F(EffectsStartupTest, AfterTheMusicStopsNineteenDarkCyclesThenTheEffect) {
   CopyShippedFile();
   WriteToneThenSilence(folder_.Path() / "tone.wav", 1.0, 3.0);
   ASSERT_EQ(Run("--offline --input tone.wav --mode 3 --effect 1"), 0);
@@ -113,7 +113,7 @@ TEST_F(HeadlessEffectsTest, AfterTheMusicStopsNineteenDarkCyclesThenTheEffect) {
   ExpectRunningLight(rows, last_sound + 20, 20);
 }
 
-TEST_F(HeadlessEffectsTest, MissingEffectFileIsOneLineOnStandardError) {
+TEST_F(EffectsStartupTest, MissingEffectFileIsOneLineOnStandardError) {
   ASSERT_EQ(Run("--offline --cycles 5"), 0);
   EXPECT_EQ(ReadText(folder_.Path() / "stderr.txt"),
             "lumiglow: Ошибка! Файл (*.sdu) не прочитан\n"

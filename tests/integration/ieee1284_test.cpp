@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/headless/stderr_messages.h"
-#include "controls/cp1251.h"
+#include "app/core/stderr_messages.h"
+#include "texts/cp1251.h"
 #include "outputs/parallel_port.h"
 #include "platform/ieee1284_port.h"
 

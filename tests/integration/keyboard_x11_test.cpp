@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless/keyboard_startup.h"
+#include "app/core/keyboard_startup.h"
 #include "engine/engine.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "outputs/keyboard_leds.h"

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless/device_startup.h"
+#include "app/core/device_startup.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
 #include "outputs/dmx_link.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/headless/keyboard_startup.h"
+#include "app/core/keyboard_startup.h"
 #include "engine/engine.h"
 #include "fake_global_shortcuts.h"
 #include "scoped_env.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/headless/engine_startup.h"
+#include "app/core/engine_startup.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
 #include "outputs/output_stage.h"

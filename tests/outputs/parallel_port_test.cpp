@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/controls.h"
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "engine/engine.h"
 #include "engine/lpt_weights.h"
 #include "outputs/fake_devices.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <set>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "outputs/serial_link.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "settings_rig.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "settings/rtf_reader.h"
+#include "texts/rtf_reader.h"
 
 #include <gtest/gtest.h>
 

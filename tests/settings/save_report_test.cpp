@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "settings/pref_file.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 #include "temp_folder.h"
 
 namespace lumiglow {

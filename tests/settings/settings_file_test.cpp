@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "settings/saving_sequences.h"
 #include "settings_rig.h"
 #include "temp_folder.h"

@@ -6,7 +6,7 @@
 #include "settings/current_files.h"
 #include "settings/settings_context.h"
 #include "settings/settings_file.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow::testing {
 

@@ -1,7 +1,7 @@
 // --web and --plot on the command line.
 #include <gtest/gtest.h>
 
-#include "app/headless/command_line.h"
+#include "app/core/command_line.h"
 
 namespace lumiglow {
 namespace {

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "settings/rtf_reader.h"
+#include "texts/rtf_reader.h"
 #include "window_fixture.h"
 
 namespace lumiglow::testing {

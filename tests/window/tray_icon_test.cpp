@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "app/window/built_in_texts.h"
+#include "app/core/built_in_texts.h"
 #include "window_fixture.h"
 
 namespace lumiglow::testing {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/app_actions.h"
+#include "app/core/app_actions.h"
 #include "app/window/app_shell.h"
 #include "app/window/qt_text.h"
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 #include "engine/engine_hooks.h"
 #include "platform/autostart.h"
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,23 +14,21 @@
 #include <optional>
 #include <thread>
 
-#include "app/headless/device_startup.h"
-#include "app/headless/headless_effects.h"
-#include "app/headless/headless_startup.h"
-#include "app/headless/input_message.h"
-#include "app/headless/keyboard_startup.h"
+#include "app/core/core_actions.h"
+#include "app/core/input_message.h"
+#include "app/core/open_input.h"
+#include "app/core/program_core.h"
+#include "app/core/source_chooser.h"
+#include "app/core/stderr_messages.h"
 #include "app/headless/lamp_line.h"
-#include "app/headless/open_input.h"
-#include "app/headless/source_chooser.h"
-#include "app/headless/stderr_messages.h"
 #include "app/headless/trace_writer.h"
 #include "app/plot/show_plot.h"
-#include "app/web/headless_control_events.h"
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 #include "settings/input_setting.h"
 #include "settings/pref_file.h"
 #include "settings/settings_file.h"
+#include "web/web_address.h"
 #include "web/web_remote.h"
 
 namespace lumiglow {
@@ -103,26 +102,139 @@ class CycleOutputs {
   std::string failure_;
 };
 
+// The face of a run without a window: the lamps on the terminal, the trace
+// and the picture; the worker started live, or the cycles run here as fast as
+// they go (offline, or a live run of no cycles).
+class HeadlessFace : public ProgramFace {
+ public:
+  HeadlessFace(const ProgramOptions& options, ProgramCore& core, CoreActions& actions,
+               std::string program_folder, TraceWriter& trace)
+      : options_(options),
+        core_(core),
+        actions_(actions),
+        program_folder_(std::move(program_folder)),
+        outputs_(trace, !options.offline) {}
+
+  std::string ProgramFolder() const override { return program_folder_; }
+  void ShowMissingLibrary(const std::string& title, const std::string& text) override {
+    messages_.ShowMessage(MessageIcon::kWarning, title, text);
+  }
+  // Nothing moves a window that is not there: the place as read is kept.
+  WindowPosition Position() const override {
+    return {core_.Early().X_form, core_.Early().Y_form};
+  }
+  void OnStartupStep(FaceStep step, const EarlySettings&) override {
+    if (step == FaceStep::kWorker && !SteppedHere()) StartWorker();
+  }
+
+  // After start-up: the cycles, until the last one, a stop, or a failed output.
+  void Run(ShowPlot& plot) {
+    if (SteppedHere()) {
+      Engine& engine = core_.LightEngine();
+      while (!g_stop_requested && cycle_ != limit_) {
+        engine.WorkerCycle();
+        ++cycle_;
+        if (!outputs_.Write(cycle_, cycle_ * 50, engine)) break;
+        plot.AddCycle(engine);
+        const OpenedInput& input = actions_.Input();
+        if (input.clip && input.clip->Finished()) break;
+      }
+      return;
+    }
+    SourceChooser* sources = web_ && actions_.Input().pulse ? actions_.Sources() : nullptr;
+    // The main thread carries out the web remote's commands, as a window would.
+    while (web_ && web_->Running() && !worker_done_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (sources) sources->Tick(web_->Server().Viewers() > 0);
+      web_->Service();
+    }
+    worker_.Wait();
+    if (web_) web_->Stop();
+  }
+
+  int64_t Cycles() const { return cycle_; }
+  int Finish() { return outputs_.Finish(); }
+
+ private:
+  // A live run of no cycles has nothing to start the worker for.
+  bool SteppedHere() const { return options_.offline || limit_ == 0; }
+
+  void StartWorker() {
+    Engine& engine = core_.LightEngine();
+    Controls& controls = core_.Ui();
+    std::string web_error;
+    const std::optional<WebAddress> web_address = ChooseWebAddress(options_.web, web_error);
+    if (web_address) {
+      // With the page's source box the page names what is heard itself.
+      const std::string heard =
+          actions_.Sources() && actions_.Input().pulse
+              ? std::string()
+              : InputMessageLine(actions_.Input(), ReadInputMessageTexts(
+                                                       controls.Text(ctl::kLanguageBox) + ".lng"));
+      web_ = std::make_unique<WebRemote>(engine, heard, [this, &controls](int number) {
+        const bool box = controls.Kind(number) == ControlKind::kComboBox;
+        core_.RouteControlEvent(*this, ControlEvent{number, box});
+      });
+      web_->Start(*web_address, web_error);
+    }
+    if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
+    const auto started = std::chrono::steady_clock::now();
+    worker_.Start(engine, [this, started, &engine] {
+      ++cycle_;
+      const auto t_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+      const bool more =
+          outputs_.Write(cycle_, t_ms, engine) && !g_stop_requested && cycle_ != limit_;
+      if (web_) web_->PublishFrame();
+      if (!more) worker_done_ = true;
+      return more;
+    });
+  }
+
+  const ProgramOptions& options_;
+  ProgramCore& core_;
+  CoreActions& actions_;
+  std::string program_folder_;
+  StderrMessages messages_;
+  CycleOutputs outputs_;
+  const long long limit_ = options_.cycles.value_or(-1);
+  int64_t cycle_ = 0;
+  std::unique_ptr<WebRemote> web_;
+  WorkerThread worker_;
+  std::atomic<bool> worker_done_{false};
+};
+
+// Makes the data folder the current directory; returns it with its final
+// slash, or nothing with `error` set when it cannot be entered.
+std::optional<std::string> EnterDataFolder(const std::string& data_dir, std::string& error) {
+  if (chdir(data_dir.c_str()) != 0) {
+    error = "cannot use data folder '" + data_dir + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  char cwd[PATH_MAX];
+  std::string folder = getcwd(cwd, sizeof cwd) ? cwd : data_dir;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 }  // namespace
 
-int RunHeadless(const HeadlessOptions& options) {
+int RunHeadless(const ProgramOptions& options) {
   KeepStandardStreamsOpen();
   IgnoreBrokenPipes();
-  DeviceStartup devices;
-  StderrMessages messages;
-  if (!devices.RequirePortLibrary(messages)) return 0;
 
   std::string error;
   // Before entering the data folder: --input names files from where we started.
   // --input, else the INPUT key; with neither the input opening asks the server.
+  // A bad input ends the run here, before anything is read or written.
   const bool input_given = options.input_given || options.offline;
   const std::string settings_file =
       options.data_dir.empty() ? kSettingFile : options.data_dir + "/" + kSettingFile;
   OpenedInput input = OpenInput(
       input_given ? options.input : ReadInputSetting(settings_file).value_or(std::string()),
       options.offline, error);
-  RecordingSource* source = input.source.get();
-  if (!source) {
+  if (!input.source) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
@@ -136,102 +248,51 @@ int RunHeadless(const HeadlessOptions& options) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
-
-  Controls controls;
-  Engine engine(controls);
-  engine.SetRecordingSource(source);
-  HeadlessSession session(engine);
-  if (options.offline) {
-    // A render analyses a file: it reads the data folder and writes nothing there.
-    KeepPrefFilesUnchanged();
-    session.thresholds.KeepInMemory();
-  }
   // After the input and trace, whose names are relative to where we started.
-  if (!EnterDataFolder(options, session.files, error)) {
+  const std::optional<std::string> program_folder = EnterDataFolder(options.data_dir, error);
+  if (!program_folder) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
-  HeadlessEffects effects(engine, session.files, session.texts);
-  session.context.effects = &effects.Operations();
-  devices.Prepare(engine);
-  // The serial scan runs while the settings file is open, with its RS232 text.
-  session.serial_scan = [&devices](const std::string& rs232) { devices.ScanSerialPorts(rs232); };
+  // A render analyses a file: it reads the data folder and writes nothing there.
+  if (options.offline) KeepPrefFilesUnchanged();
+
+  CoreActionsOptions steps_options;
+  steps_options.input_given = input_given;
+  steps_options.offline = options.offline;
+  steps_options.keyboard = options.keyboard;
+  steps_options.usb_poll_thread = true;
+  // The page's source box, for a live capture: the server's sources listed
+  // while a page is open, and the user's choice followed and kept.
+  std::string web_error;
+  steps_options.source_box =
+      input.pulse && !options.offline && ChooseWebAddress(options.web, web_error).has_value();
+  CoreActions steps(steps_options);
+  steps.UseInput(std::move(input));
+  ProgramCore core(steps);
+  HeadlessFace face(options, core, steps, *program_folder, trace);
+
+  StartValues values;
+  values.light_mode = options.mode;
+  values.level = options.level;
+  values.agc = options.agc;
+  values.effect = options.effect;
+  values.thresholds = options.thresholds;
+  values.invert = options.invert;
   // A stop asked for during start-up still leaves through the close path.
   InstallStopSignals();
-  RunStartupFileSteps(session, options);
-  effects.ConnectStage();
-  KeyboardPlaces keyboard_places;
-  keyboard_places.language = session.files.LanguageName.Get();
-  keyboard_places.offline = options.offline;
-  KeyboardStartup keyboard(engine, options.keyboard ? 1 : controls.State(ctl::kKeyboardButton),
-                           keyboard_places);
-  SayInput(input, controls.Text(ctl::kLanguageBox));
-  source->StartRecording();
-  devices.SetOutputDelay(session.control_settings.OUT_DELAY);
-  devices.SetDmx(session.control_settings.dmx);
-  devices.Start(static_cast<uint16_t>(session.early.VID), static_cast<uint16_t>(session.early.PID));
-
-  CycleOutputs outputs(trace, !options.offline);
-  const long long limit = options.cycles.value_or(-1);
-  int64_t cycle = 0;
-  if (options.offline || limit == 0) {
-    // A live run of no cycles has nothing to start the worker for.
-    engine.ResetBands();
-    ApplyStartupLanguage(session);
-    while (!g_stop_requested && cycle != limit) {
-      engine.WorkerCycle();
-      ++cycle;
-      if (!outputs.Write(cycle, cycle * 50, engine)) break;
-      plot.AddCycle(engine);
-      if (input.clip && input.clip->Finished()) break;
-    }
-  } else {
-    const std::string heard = InputMessageLine(
-        input, ReadInputMessageTexts(controls.Text(ctl::kLanguageBox) + ".lng"));
-    std::string web_error;
-    const std::optional<WebAddress> web_address = ChooseWebAddress(options.web, web_error);
-    // The page's source box, for a live capture: the server's sources listed
-    // while a page is open, and the user's choice followed and kept.
-    std::unique_ptr<SourceChooser> sources;
-    if (web_address && input.pulse)
-      sources = std::make_unique<SourceChooser>(controls, session.texts, input.pulse,
-                                                InputChoiceText(input.choice), input_given);
-    const HeadlessControlParts parts{keyboard, devices, sources.get()};
-    WebRemote web(engine, sources ? std::string() : heard,
-                  [&](int number) { RunHeadlessControlEvent(session, parts, number); });
-    if (web_address) web.Start(*web_address, web_error);
-    if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
-    const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> worker_done{false};
-    WorkerThread worker;
-    worker.Start(engine, [&] {
-      ++cycle;
-      const auto t_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::steady_clock::now() - started)
-                            .count();
-      const bool more = outputs.Write(cycle, t_ms, engine) && !g_stop_requested && cycle != limit;
-      web.PublishFrame();
-      if (!more) worker_done = true;
-      return more;
-    });
-    engine.ResetBands();
-    ApplyStartupLanguage(session);
-    if (sources) sources->Retell();
-    // The main thread carries out the web remote's commands, as a window would.
-    while (web.Running() && !worker_done) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (sources) sources->Tick(web.Server().Viewers() > 0);
-      web.Service();
-    }
-    worker.Wait();
-    web.Stop();
+  if (!core.StartUp(face, values)) {
+    core.Release();
+    return 0;  // no port library: the warning was shown, nothing saved
   }
-  const int exit_code = outputs.Finish();
-  if (!plot.Write(engine, error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+  face.Run(plot);
+
+  const int exit_code = face.Finish();
+  if (!plot.Write(core.LightEngine(), error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
   // As closing the window: save, put the user's lock states back, then all off.
-  LeaveThroughClose(session, cycle > 0);
-  keyboard.RestoreOnExit();
-  devices.Exit();
+  core.SaveOnClose(face.Position(), face.Cycles() > 0);
+  core.SendAllOffOnce();
+  core.Release();
   return exit_code;
 }
 

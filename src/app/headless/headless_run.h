@@ -3,7 +3,7 @@
 // worker thread's 50 ms pause, showing the lamps on the terminal.
 #pragma once
 
-#include "app/headless/command_line.h"
+#include "app/core/command_line.h"
 
 namespace lumiglow {
 
@@ -12,6 +12,6 @@ namespace lumiglow {
 // that went away. Returns the process exit code: 0 for those, 1 when the trace
 // or the lamps could not be written (one line on standard error says why), 2
 // for a bad input or trace file, before anything ran.
-int RunHeadless(const HeadlessOptions& options);
+int RunHeadless(const ProgramOptions& options);
 
 }  // namespace lumiglow

@@ -1,7 +1,7 @@
-// The program with its window: the start-up sequence, the handlers of the
-// tray, the menu, the window and every control, and the two exit paths.
-// Everything here runs on the user-interface thread; the worker thread reads
-// and writes the same Controls store and engine state.
+// The program's window face: the window, its tray and menu, and the controls
+// only a window has, around the core's start-up sequence, control router and
+// ways out. Everything here runs on the user-interface thread; the worker
+// thread reads and writes the same Controls store and engine state.
 #pragma once
 
 #include <QColor>
@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "app/window/app_actions.h"
+#include "app/core/app_actions.h"
+#include "app/core/program_core.h"
 #include "app/window/aux_windows.h"
 #include "app/window/main_window.h"
 #include "app/window/qt_translations.h"
@@ -23,7 +23,7 @@
 #include "engine/worker_thread.h"
 #include "platform/autostart.h"
 #include "settings/current_files.h"
-#include "settings/ui_texts.h"
+#include "texts/ui_texts.h"
 
 namespace lumiglow {
 
@@ -33,7 +33,7 @@ struct ShellOptions {
   std::string program_folder;  // where the preset and language listings look
 };
 
-class AppShell : public WindowListener, public PresetChanger {
+class AppShell : public WindowListener, public ProgramFace {
  public:
   // The platform dialogs, replaceable for tests. The colour chooser returns an
   // invalid colour when cancelled, the file chooser an empty text.
@@ -49,7 +49,7 @@ class AppShell : public WindowListener, public PresetChanger {
 
   // Start-up from step 3 on (steps 1 and 2 come before the shell exists).
   // Returns false when the program must end at once (no port library).
-  bool StartUp();
+  bool StartUp(const StartValues& values = {});
 
   // The tray and its menu.
   void OnTrayLeftPress();
@@ -61,9 +61,14 @@ class AppShell : public WindowListener, public PresetChanger {
   void OnCloseRequested() override;
   void OnAuxOk(int button);
   void OnUsbPollTick();
-  // PresetChanger: the preset hotkey's change, run on the worker; it and a
-  // PresetBox choice take turns.
-  void RunPresetChange() override;
+
+  // ProgramFace.
+  std::string ProgramFolder() const override { return options_.program_folder; }
+  void ShowMissingLibrary(const std::string& title, const std::string& text) override;
+  void OnStartupStep(FaceStep step, const EarlySettings& early) override;
+  void LanguageApplied(const TrayMenuTexts& texts, const std::string& file) override;
+  WindowPosition Position() const override;
+  void OnWindowControl(const ControlEvent& event) override;
 
   void ShowMainWindow();
   void HideMainWindow();
@@ -73,11 +78,12 @@ class AppShell : public WindowListener, public PresetChanger {
   void SetQuit(Quit quit) { quit_ = std::move(quit); }
   void SetWarning(Warning warning) { warn_ = std::move(warning); }
 
-  Controls& Ui() { return controls_; }
-  Engine& LightEngine() { return engine_; }
-  CurrentFiles& Files() { return files_; }
-  UiTexts& Texts() { return ui_texts_; }
-  AppContext& Context() { return context_; }
+  ProgramCore& Core() { return core_; }
+  Controls& Ui() { return core_.Ui(); }
+  Engine& LightEngine() { return core_.LightEngine(); }
+  CurrentFiles& Files() { return core_.Files(); }
+  UiTexts& Texts() { return core_.Texts(); }
+  AppContext& Context() { return core_.Context(); }
   MainWindow* Window() { return window_.get(); }
   TrayIcon* Tray() { return tray_.get(); }
   AuxWindows& Aux() { return aux_; }
@@ -87,13 +93,7 @@ class AppShell : public WindowListener, public PresetChanger {
   bool QtDialogsInRussian() const { return qt_translations_.RussianInstalled(); }
 
  private:
-  // The control handlers.
-  void OnLanguageChosen();
-  void OnKeyboardButton();
-  void OnEffectChosen();
-  void OnPresetChosen();
   void OnLoadEffectButton();
-  void OnCentreButton();
   void SaveChannelColour(int channel);
 
   // The exit paths and the end of every pass.
@@ -101,17 +101,10 @@ class AppShell : public WindowListener, public PresetChanger {
   void SaveOnClose();
   void EndOfPass();
 
-  void ApplyLanguageFile(const std::string& file_name);
-  void SaveThresholdsIfManual();
-
   AppActions& actions_;
   Autostart& autostart_;
   ShellOptions options_;
-  Controls controls_;
-  Engine engine_;
-  CurrentFiles files_;
-  UiTexts ui_texts_;
-  AppContext context_;
+  ProgramCore core_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayIcon> tray_;
   AuxWindows aux_;
@@ -120,9 +113,7 @@ class AppShell : public WindowListener, public PresetChanger {
   WorkerThread worker_;
   bool exit_requested_ = false;  // ExitRequested
   bool loop_ends_ = false;
-  bool all_off_sent_ = false;
   bool tray_in_use_ = false;
-  std::mutex preset_change_mutex_;  // one preset change at a time, from either thread
 
   ColourChooser choose_colour_;
   FileChooser choose_file_;

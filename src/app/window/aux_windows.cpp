@@ -9,7 +9,7 @@
 
 #include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
-#include "settings/rtf_reader.h"
+#include "texts/rtf_reader.h"
 
 namespace lumiglow {
 namespace {

@@ -14,19 +14,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/window/app_actions.h"
+#include "app/core/app_actions.h"
 #include "app/window/band_indicator.h"
+#include "controls/control_event.h"
 #include "controls/controls.h"
 
 namespace lumiglow {
 
 class Engine;
-
-struct ControlEvent {
-  int number = -1;
-  bool selection_changed = false;  // combo boxes: the user chose another item
-  bool right_click = false;        // band indicators
-};
 
 class WindowListener {
  public:

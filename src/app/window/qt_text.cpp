@@ -1,6 +1,6 @@
 #include "app/window/qt_text.h"
 
-#include "controls/cp1251.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 

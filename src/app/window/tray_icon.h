@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/window/app_actions.h"
+#include "app/core/app_actions.h"
 
 namespace lumiglow {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/web/window_web_remote.h"
+#include "app/window/window_web_remote.h"
 #include "app/window/app_shell.h"
 #include "app/window/program_actions.h"
 #include "app/window/show_requests.h"
@@ -20,11 +20,7 @@ namespace lumiglow {
 int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* actions) {
   // A stop asked for at any moment of start-up still leaves through the close path.
   CatchStopSignals();
-  ProgramActions program_actions(options.input, options.input_given);
-  AppActions& app_actions = actions != nullptr ? *actions : program_actions;
-
-  // 1.
-  app_actions.InitialisePlatform();
+  // 1. Nothing to initialise before the single-instance check on Linux.
   // 2. A second start ends here (after asking us to show the window); a lock
   //    that cannot be had safely does not stop us.
   if (!options.single_instance_held &&
@@ -32,6 +28,8 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
     return 0;
 
   QApplication app(argc, argv);
+  ProgramActions program_actions(options.input, options.input_given);
+  AppActions& app_actions = actions != nullptr ? *actions : program_actions;
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QApplication::setApplicationName(QStringLiteral("Lumiglow"));

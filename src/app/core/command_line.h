@@ -1,0 +1,63 @@
+// The command line:
+//   lumiglow [--show] [--data-dir DIR] [--input SOURCE]        the window (in the tray)
+//   lumiglow --headless [--input SOURCE] [--offline] [--cycles N] [--trace OUT.csv]
+//            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
+//            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
+//   any of them: [--web [ADDRESS:]PORT]
+//   lumiglow --list-inputs | --help | --version
+// SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
+// their values as "--opt value" or "--opt=value".
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumiglow {
+
+struct ProgramOptions {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  bool list_inputs = false;
+  // Empty: the program chooses (the INPUT key of setting.dat; else what is
+  // playing, or the default input when the server has no output; the demo when
+  // no server answers).
+  std::string input;
+  bool input_given = false;  // --input holds over the INPUT key of setting.dat, and is not saved
+  bool offline = false;
+  std::optional<long long> cycles;
+  std::string trace_path;
+  std::optional<int> mode;
+  std::optional<int> level;
+  std::optional<int> agc;
+  std::optional<std::array<int, 18>> thresholds;
+  bool invert = false;
+  std::optional<int> effect;  // the entry of the effect box, as a preset would choose it
+  bool keyboard = false;  // the keyboard lamps on, as KEY_LED = 1 does
+  bool show = false;     // the window shows at start even when there is a tray
+  std::string data_dir;  // settings, presets and languages together; empty: the user's folder
+  bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
+  std::string plot_path;  // --plot OUT.png: the picture of an offline render
+  std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
+};
+
+struct ParseResult {
+  ProgramOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// The one line a bad command line prints (without "lumiglow: " and the line break).
+std::string UsageError(const std::string& error);
+
+// --help: every option in a sentence, the hotkeys, the data folder, the files
+// and the exit codes.
+std::string UsageText();
+
+// --version: "lumiglow X.Y.Z".
+std::string VersionText();
+
+}  // namespace lumiglow

@@ -1,0 +1,228 @@
+#include "app/core/core_actions.h"
+
+#include <cstdio>
+
+#include "app/core/effects_startup.h"
+#include "app/core/input_choice.h"
+#include "app/core/input_message.h"
+#include "app/core/source_chooser.h"
+#include "app/core/threshold_store.h"
+#include "outputs/keyboard_leds.h"
+#include "outputs/serial_link.h"
+#include "outputs/usb_link.h"
+#include "settings/pref_number.h"
+#include "settings/languages.h"
+#include "settings/presets.h"
+#include "settings/saving_sequences.h"
+
+namespace lumiglow {
+
+struct CoreActions::Session {
+  Session(AppContext& app, const CoreActionsOptions& options)
+      : effects(app.engine, app.files, app.ui_texts, options.messages),
+        thresholds(app.controls, app.engine.State()),
+        context{app.engine, app.files, app.ui_texts, tray_menu, thresholds,
+                &effects.Operations()} {
+    if (options.offline) thresholds.KeepInMemory();
+    EngineHooks hooks = app.engine.Hooks();
+    hooks.thresholds = &thresholds;
+    app.engine.SetHooks(hooks);
+    effects.ConnectStage();
+  }
+
+  EffectsStartup effects;
+  ThresholdStore thresholds;
+  TrayMenuTexts tray_menu = BuiltInTrayMenu();
+  SettingsContext context;
+  EarlySettings early;
+  std::unique_ptr<KeyboardStartup> keyboard;
+  std::unique_ptr<SourceChooser> sources;
+  bool devices_started = false;
+};
+
+CoreActions::CoreActions(CoreActionsOptions options) : options_(std::move(options)) {}
+
+CoreActions::CoreActions(std::string input, bool input_given)
+    : CoreActions(CoreActionsOptions{std::move(input), input_given}) {}
+
+CoreActions::~CoreActions() = default;
+
+CoreActions::Session& CoreActions::Bind(AppContext& app) {
+  if (!session_) session_ = std::make_unique<Session>(app, options_);
+  return *session_;
+}
+
+void CoreActions::UseInput(OpenedInput input) { input_ = std::move(input); }
+
+SourceChooser* CoreActions::Sources() { return session_ ? session_->sources.get() : nullptr; }
+
+KeyboardStartup* CoreActions::Keyboard() {
+  return session_ ? session_->keyboard.get() : nullptr;
+}
+
+EarlySettings CoreActions::ReadEarlySettings(AppContext& app) {
+  Session& s = Bind(app);
+  s.early = lumiglow::ReadEarlySettings(app.files);
+  return s.early;
+}
+
+std::optional<std::string> CoreActions::LoadPortLibrary(AppContext&) {
+  if (devices_.LoadPortLibrary()) return std::nullopt;
+  return devices_.PortLibraryFile();
+}
+
+void CoreActions::ReadColours(AppContext& app) { lumiglow::ReadColours(app.engine.Colours()); }
+
+void CoreActions::ListPresets(AppContext& app) {
+  lumiglow::ListPresets(app.files.ProgramFolder, app.files.PresetName.Get(), app.controls);
+}
+
+void CoreActions::ListLanguages(AppContext& app) {
+  lumiglow::ListLanguages(app.files.ProgramFolder, app.files.LanguageName.Get(), app.controls);
+}
+
+// The preset is the one PresetBox shows, as the core has just chosen it.
+void CoreActions::LoadPreset(AppContext& app, const std::string&) {
+  lumiglow::LoadPreset(Bind(app).context);
+}
+
+void CoreActions::FillEffectBox(AppContext& app) { Bind(app).effects.Operations().FillEffectBox(); }
+
+void CoreActions::LoadEffect(AppContext& app, const std::string& name) {
+  Bind(app).effects.Operations().LoadEffect(name);
+}
+
+void CoreActions::ReadControlSettings(AppContext& app) {
+  Bind(app);
+  devices_.Prepare(app.engine);
+  // The port scan runs while setting.dat is open, with its RS232 text.
+  control_settings_ = lumiglow::ReadControlSettings(
+      app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); });
+  devices_.SetOutputDelay(control_settings_.OUT_DELAY);
+  devices_.SetDmx(control_settings_.dmx);
+}
+
+void CoreActions::RecordLockStates(AppContext& app) {
+  Session& s = Bind(app);
+  if (!s.keyboard) {
+    // Start-up: the lamps and hotkeys connect, and the user's states are recorded.
+    KeyboardPlaces places;
+    places.language = app.files.LanguageName.Get();
+    places.offline = options_.offline;
+    s.keyboard = std::make_unique<KeyboardStartup>(
+        app.engine, options_.keyboard ? 1 : app.controls.State(ctl::kKeyboardButton), places);
+  } else {
+    if (KeyboardLeds* leds = s.keyboard->Leds()) leds->OnKeyboardButton(1);
+    s.keyboard->ExplainMissingLamps();
+  }
+}
+
+void CoreActions::RestoreLockStates(AppContext& app) {
+  Session& s = Bind(app);
+  if (s.keyboard && s.keyboard->Leds()) s.keyboard->Leds()->OnKeyboardButton(0);
+}
+
+void CoreActions::RestoreLockStatesOnExit(AppContext& app) {
+  Session& s = Bind(app);
+  if (s.keyboard) s.keyboard->RestoreOnExit();
+}
+
+void CoreActions::StartRecording(AppContext& app) {
+  Session& s = Bind(app);
+  // What the box shows as heard: the face's own opening names its choice.
+  std::string heard = input_.source ? InputChoiceText(input_.choice) : std::string();
+  if (!input_.source) {
+    heard = StartupInput(options_.input_given ? std::optional(options_.input) : std::nullopt,
+                         kSettingFile);
+    std::string error;
+    input_ = OpenInput(heard, options_.offline, error);
+    // Nothing to listen to: the engine hears silence, as with a failed recording.
+    if (!input_.source) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+  }
+  if (input_.source) {
+    app.engine.SetRecordingSource(input_.source.get());
+    input_.source->StartRecording();
+    SayInput(input_, app.controls.Text(ctl::kLanguageBox));
+  }
+  if (options_.source_box)
+    s.sources = std::make_unique<SourceChooser>(app.controls, app.ui_texts, input_.pulse, heard,
+                                                options_.input_given);
+}
+
+void CoreActions::ApplySourceChoice(AppContext& app) {
+  Session& s = Bind(app);
+  if (s.sources) s.sources->OnChosen();
+}
+
+void CoreActions::PollUsbDevice(AppContext& app) {
+  Session& s = Bind(app);
+  if (!s.devices_started) {
+    // The first poll, before the worker starts; the face's timer or the poll
+    // thread polls after it.
+    devices_.Prepare(app.engine);
+    devices_.Start(static_cast<uint16_t>(s.early.VID), static_cast<uint16_t>(s.early.PID),
+                   options_.usb_poll_thread);
+    s.devices_started = true;
+  } else if (UsbLink* usb = devices_.Usb()) {
+    usb->PollUsbDevice();
+  }
+}
+
+TrayMenuTexts CoreActions::ApplyLanguage(AppContext& app, const std::string& file_name) {
+  Session& s = Bind(app);
+  lumiglow::ApplyLanguage(file_name, app.controls, app.ui_texts, s.tray_menu);
+  if (s.sources) s.sources->Retell();
+  return s.tray_menu;
+}
+
+void CoreActions::SaveOnLanguageChange(AppContext& app, WindowPosition position) {
+  lumiglow::SaveOnLanguageChange(Bind(app).context, position);
+}
+
+// Saves under PresetName, which the core has not yet moved to the new preset.
+void CoreActions::SavePreset(AppContext& app, const std::string&) {
+  lumiglow::SavePreset(Bind(app).context);
+}
+
+void CoreActions::OpenChosenSerialPort(AppContext&) {
+  if (SerialLink* serial = devices_.Serial()) serial->OpenChosenSerialPort();
+}
+
+void CoreActions::ApplyDmxChoice(AppContext& app) {
+  devices_.ApplyDmxChoice(app.controls, control_settings_.dmx.brightness_level);
+}
+
+void CoreActions::SaveWindowPosition(AppContext&, WindowPosition position) {
+  lumiglow::SaveWindowPosition(position, position.minimised);
+}
+
+void CoreActions::SaveChannelColour(AppContext& app, int channel, int colour) {
+  lumiglow::SaveChannelColour(channel, colour, app.engine.Colours());
+}
+
+void CoreActions::SaveOnExitKeys(AppContext& app) { WriteExitKeys(Bind(app).context); }
+
+void CoreActions::CloseSerialPort(AppContext&) {
+  if (SerialLink* serial = devices_.Serial()) serial->CloseOutputPort();
+}
+
+void CoreActions::SaveOnCloseKeys(AppContext& app, WindowPosition position) {
+  // With no port in the box (none scanned, or none present) the port as read
+  // stays: an adapter unplugged for one run keeps its place. The text a
+  // missing key reads as names no port, which the scan would have left empty.
+  std::string rs232 = control_settings_.RS232;
+  if (app.controls.ItemCount(ctl::kComPortBox) > 0)
+    rs232 = app.controls.Text(ctl::kComPortBox);
+  else if (rs232 == NoText())
+    rs232.clear();
+  WriteCloseKeys(Bind(app).context, position, rs232);
+}
+
+void CoreActions::AllOffSequence(AppContext&) { devices_.Exit(); }
+
+void CoreActions::Release(AppContext&) {
+  devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence
+  session_.reset();
+}
+
+}  // namespace lumiglow
