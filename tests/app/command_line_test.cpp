@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+
 namespace lumiglow {
 namespace {
 
@@ -93,16 +98,85 @@ TEST(CommandLineTest, BadCommandLinesNameTheirFault) {
 
 TEST(CommandLineTest, HelpDescribesEveryOptionHotkeyAndExitCode) {
   const std::string help = UsageText();
-  for (const char* word :
-       {"--show", "--headless", "--input", "--offline", "--cycles", "--trace", "--mode", "--level",
-        "--agc", "--thresholds", "--invert", "--keyboard", "--effect", "--data-dir",
-        "--user-data-dir", "--list-inputs", "--help", "--version", "Shift+Alt+F6",
-        "Shift+Alt+F7", "Shift+Alt+F8", "XDG_DATA_HOME", "setting.dat", "Exit codes", "LC_ALL"}) {
+  // Each option has a line of its own that starts with it ("-h, --help" too).
+  for (const std::string& name : OptionNames()) {
+    const bool own_line = help.find("\n  --" + name + ' ') != std::string::npos ||
+                          help.find("\n  --" + name + '\n') != std::string::npos ||
+                          help.find(", --" + name + ' ') != std::string::npos;
+    EXPECT_TRUE(own_line) << name;
+  }
+  for (const char* word : {"Shift+Alt+F6", "Shift+Alt+F7", "Shift+Alt+F8", "XDG_DATA_HOME",
+                           "setting.dat", "Exit codes", "LC_ALL"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
-  // Each option has its own line that says what it does.
-  for (const char* option : {"  --invert ", "  --keyboard ", "  --show "})
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// The manual page's option list (its .TP entries) names the same options as
+// the program's own table.
+TEST(CommandLineTest, ManualPageListsTheSameOptions) {
+  std::ifstream page(LUMIGLOW_SOURCE_DIR "/packaging/lumiglow.1");
+  ASSERT_TRUE(page) << "packaging/lumiglow.1";
+  std::set<std::string> listed;
+  bool entry = false;
+  for (std::string line; std::getline(page, line);) {
+    if (line == ".TP") {
+      entry = true;
+      continue;
+    }
+    if (entry) {
+      // ".BI \-\-level " 0..60" "\fR, \fP\-\-agc" " 1..60"" names two.
+      for (std::size_t at = line.find("\\-\\-"); at != std::string::npos;
+           at = line.find("\\-\\-", at + 4)) {
+        std::string name;
+        for (std::size_t i = at + 4; i < line.size(); ++i) {
+          if (line.compare(i, 2, "\\-") == 0) {
+            name += '-';
+            ++i;
+          } else if (std::isalnum(static_cast<unsigned char>(line[i]))) {
+            name += line[i];
+          } else {
+            break;
+          }
+        }
+        listed.insert(name);
+      }
+    }
+    entry = false;
+  }
+  const std::vector<std::string> names = OptionNames();
+  EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
+}
+
+// Every option of the table is read: each one given alone is taken, with a
+// good value where it wants one, and changes what the parse gives.
+TEST(CommandLineTest, EveryOptionOfTheTableIsRead) {
+  const std::map<std::string, std::string> good_values = {
+      {"input", "demo"},  {"cycles", "3"},     {"trace", "t.csv"},  {"mode", "1"},
+      {"level", "5"},     {"agc", "5"},        {"effect", "2"},     {"data-dir", "d"},
+      {"plot", "p.png"},  {"web", "8080"},
+      {"thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"}};
+  const std::string untouched = UsageText();
+  for (const std::string& name : OptionNames()) {
+    std::vector<std::string> args = {"--" + name};
+    if (const auto value = good_values.find(name); value != good_values.end())
+      args.push_back(value->second);
+    if (name == "plot") args.insert(args.begin(), "--offline");
+    const ParseResult r = ParseCommandLine(args);
+    EXPECT_EQ(r.error, "") << name;
+    const ParseResult none = ParseCommandLine(name == "plot" ? std::vector<std::string>{"--offline"}
+                                                             : std::vector<std::string>{});
+    const auto differs = [](const ProgramOptions& a, const ProgramOptions& b) {
+      return a.headless != b.headless || a.help != b.help || a.version != b.version ||
+             a.list_inputs != b.list_inputs || a.input != b.input || a.offline != b.offline ||
+             a.cycles != b.cycles || a.trace_path != b.trace_path || a.mode != b.mode ||
+             a.level != b.level || a.agc != b.agc || a.thresholds != b.thresholds ||
+             a.invert != b.invert || a.effect != b.effect || a.keyboard != b.keyboard ||
+             a.show != b.show || a.data_dir != b.data_dir || a.user_data_dir != b.user_data_dir ||
+             a.plot_path != b.plot_path || a.web != b.web;
+    };
+    EXPECT_TRUE(differs(r.options, none.options)) << name;
+  }
+  EXPECT_EQ(UsageText(), untouched);
 }
 
 TEST(CommandLineTest, VersionIsTheProjects) {

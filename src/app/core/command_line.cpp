@@ -30,67 +30,6 @@ int ToInt(long long value) {
   return static_cast<int>(value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value);
 }
 
-enum Option : int {
-  kHelp = 'h',
-  kVersion = 256,
-  kHeadless,
-  kListInputs,
-  kInput,
-  kOffline,
-  kCycles,
-  kTrace,
-  kMode,
-  kLevel,
-  kAgc,
-  kThresholds,
-  kInvert,
-  kKeyboard,
-  kEffect,
-  kShow,
-  kDataDir,
-  kUserDataDir,
-  kPlot,
-  kWeb,
-};
-
-constexpr option kOptions[] = {
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {"headless", no_argument, nullptr, kHeadless},
-    {"list-inputs", no_argument, nullptr, kListInputs},
-    {"input", required_argument, nullptr, kInput},
-    {"offline", no_argument, nullptr, kOffline},
-    {"cycles", required_argument, nullptr, kCycles},
-    {"trace", required_argument, nullptr, kTrace},
-    {"mode", required_argument, nullptr, kMode},
-    {"level", required_argument, nullptr, kLevel},
-    {"agc", required_argument, nullptr, kAgc},
-    {"thresholds", required_argument, nullptr, kThresholds},
-    {"invert", no_argument, nullptr, kInvert},
-    {"keyboard", no_argument, nullptr, kKeyboard},
-    {"effect", required_argument, nullptr, kEffect},
-    {"show", no_argument, nullptr, kShow},
-    {"data-dir", required_argument, nullptr, kDataDir},
-    {"user-data-dir", no_argument, nullptr, kUserDataDir},
-    {"plot", required_argument, nullptr, kPlot},
-    {"web", required_argument, nullptr, kWeb},
-    {nullptr, 0, nullptr, 0},
-};
-
-std::string OptionName(int value) {
-  for (const option& o : kOptions)
-    if (o.name && o.val == value) return std::string("--") + o.name;
-  return "-" + std::string(1, static_cast<char>(value));
-}
-
-// What getopt_long turned away: the argument as written, up to any '='.
-std::string RefusedOption(const char* argument, int optopt_value) {
-  if (optopt_value != 0 && optopt_value < 256 && argument && argument[1] != '-')
-    return "-" + std::string(1, static_cast<char>(optopt_value));
-  std::string text = argument ? argument : "";
-  return text.substr(0, text.find('='));
-}
-
 std::optional<std::string> ReadThresholds(const std::string& text, std::array<int, 18>& bars) {
   std::size_t count = 0, start = 0;
   for (;;) {
@@ -108,85 +47,220 @@ std::optional<std::string> ReadThresholds(const std::string& text, std::array<in
   return std::nullopt;
 }
 
-// One option's value into `o`; the error text when it is not usable.
-std::optional<std::string> TakeValue(int which, const std::string& value, ProgramOptions& o) {
-  const std::string name = OptionName(which);
-  switch (which) {
-    case kInput:
-    case kTrace:
-    case kDataDir:
-      if (value.empty()) return name + " needs a value";
-      (which == kInput ? o.input : which == kTrace ? o.trace_path : o.data_dir) = value;
-      if (which == kInput) o.input_given = true;
-      return std::nullopt;
-    case kPlot:
-    case kWeb:
-      if (value.empty()) return name + " needs a value";
-      (which == kPlot ? o.plot_path : o.web) = value;
-      return std::nullopt;
-    case kThresholds: {
-      std::array<int, 18> bars{};
-      if (auto error = ReadThresholds(value, bars)) return error;
-      o.thresholds = bars;
-      return std::nullopt;
-    }
-    default:
-      break;
-  }
+// A number option's value, or the text that says why it is none.
+std::optional<std::string> TakeNumber(const std::string& name, const std::string& value,
+                                      std::optional<int>& into) {
   const auto number = ParseInteger(value);
   if (!number) return name + " value '" + value + "' is not a number";
-  switch (which) {
-    case kCycles:
-      if (*number < 0) return "--cycles value '" + value + "' is negative";
-      o.cycles = *number;
-      break;
-    case kMode:
-      o.mode = ToInt(*number);
-      break;
-    case kLevel:
-      o.level = ToInt(*number);
-      break;
-    case kAgc:
-      o.agc = ToInt(*number);
-      break;
-    case kEffect:
-      o.effect = ToInt(*number);
-      break;
-    default:
-      break;
-  }
+  into = ToInt(*number);
   return std::nullopt;
 }
 
-void TakeFlag(int which, ProgramOptions& o) {
-  switch (which) {
-    case kHelp: o.help = true; break;
-    case kVersion: o.version = true; break;
-    case kHeadless: o.headless = true; break;
-    case kListInputs: o.list_inputs = true; break;
-    case kOffline: o.offline = true; break;
-    case kInvert: o.invert = true; break;
-    case kKeyboard: o.keyboard = true; break;
-    case kShow: o.show = true; break;
-    case kUserDataDir: o.user_data_dir = true; break;
-    default: break;
-  }
+std::optional<std::string> TakeText(const std::string& name, const std::string& value,
+                                    std::string& into) {
+  if (value.empty()) return name + " needs a value";
+  into = value;
+  return std::nullopt;
 }
 
-std::string NeedsWhat(int which) {
-  switch (which) {
-    case kInput:
-    case kTrace:
-    case kDataDir:
-    case kPlot:
-    case kWeb:
-      return " needs a value";
-    case kThresholds:
-      return " needs 18 numbers separated by commas";
-    default:
-      return " needs a number";
-  }
+constexpr const char* kNeedsValue = " needs a value";
+constexpr const char* kNeedsNumber = " needs a number";
+
+using Take = std::optional<std::string> (*)(const std::string& name, const std::string& value,
+                                            ProgramOptions& o);
+
+// Every option once, in the order --help lists them: its name, its value's
+// name (none for a flag), what a missing value is told, its help text (lines
+// after the first are indented under it) and what it does.
+struct OptionRow {
+  const char* name;
+  char short_name;
+  const char* value;  // null: a flag
+  const char* needs;  // the missing value's text
+  const char* help;
+  Take take;
+};
+
+const OptionRow kOptionRows[] = {
+    {"show", 0, nullptr, nullptr, "show the window at start even when there is a tray",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.show = true;
+       return std::nullopt;
+     }},
+    {"headless", 0, nullptr, nullptr, "run without a window, showing the lamps on the terminal",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.headless = true;
+       return std::nullopt;
+     }},
+    {"input", 0, "SOURCE", kNeedsValue,
+     "what to listen to: 'default' (the sound server's default\n"
+     "input), 'monitor' (whatever is playing), 'pulse:NAME' (a\n"
+     "source from --list-inputs), a sound file (WAV, FLAC, OGG)\n"
+     "or 'demo' (a built-in clip); without it: the default\n"
+     "input, or the demo when no sound server answers",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       o.input_given = !value.empty();
+       return TakeText(name, value, o.input);
+     }},
+    {"offline", 0, nullptr, nullptr,
+     "render the file or demo as fast as possible, reading the\n"
+     "data folder and writing nothing but the trace",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.offline = true;
+       return std::nullopt;
+     }},
+    {"cycles", 0, "N", kNeedsNumber, "stop after N cycles (20 cycles are one second)",
+     [](const std::string& name, const std::string& value,
+        ProgramOptions& o) -> std::optional<std::string> {
+       const auto number = ParseInteger(value);
+       if (!number) return name + " value '" + value + "' is not a number";
+       if (*number < 0) return name + " value '" + value + "' is negative";
+       o.cycles = *number;
+       return std::nullopt;
+     }},
+    {"trace", 0, "OUT.csv", kNeedsValue,
+     "write one CSV row per cycle: levels, channels and bands",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.trace_path);
+     }},
+    {"mode", 0, "0..5", kNeedsNumber,
+     "light mode, as a preset would set it: 0 effects only,\n"
+     "1 manual, 2 self-adjusting, 3 random, 4 and 5 level meters",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeNumber(name, value, o.mode);
+     }},
+    {"level", 0, "0..60", kNeedsNumber, "the master level, as a preset would set it",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeNumber(name, value, o.level);
+     }},
+    {"agc", 0, "1..60", kNeedsNumber, "the self-adjustment period, as a preset would set it",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeNumber(name, value, o.agc);
+     }},
+    {"thresholds", 0, "t1,...,t18", " needs 18 numbers separated by commas",
+     "the 18 manual thresholds (0..39), as setting.dat would",
+     [](const std::string&, const std::string& value,
+        ProgramOptions& o) -> std::optional<std::string> {
+       std::array<int, 18> bars{};
+       if (auto error = ReadThresholds(value, bars)) return error;
+       o.thresholds = bars;
+       return std::nullopt;
+     }},
+    {"invert", 0, nullptr, nullptr, "invert every channel",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.invert = true;
+       return std::nullopt;
+     }},
+    {"keyboard", 0, nullptr, nullptr, "flash the Num, Caps and Scroll Lock lamps with the music",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.keyboard = true;
+       return std::nullopt;
+     }},
+    {"effect", 0, "N", kNeedsNumber, "play entry N of the effect list, as a preset would",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeNumber(name, value, o.effect);
+     }},
+    {"data-dir", 0, "DIR", kNeedsValue,
+     "keep settings, presets, languages and effects in DIR\n"
+     "(created and filled when missing; '.' is the current one)",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.data_dir);
+     }},
+    {"user-data-dir", 0, nullptr, nullptr, "use the user's data folder (the default)",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.user_data_dir = true;
+       return std::nullopt;
+     }},
+    {"plot", 0, "OUT.png", kNeedsValue,
+     "with --offline: draw the render as a picture (channels,\n"
+     "band heat map, silence, seconds)",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.plot_path);
+     }},
+    {"web", 0, "[ADDRESS:]PORT", kNeedsValue,
+     "serve the web remote there (127.0.0.1 by default; any\n"
+     "other address asks for the token it prints); also\n"
+     "WEB = [ADDRESS:]PORT in setting.dat",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.web);
+     }},
+    {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.list_inputs = true;
+       return std::nullopt;
+     }},
+    {"help", 'h', nullptr, nullptr, "print this text and end",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.help = true;
+       return std::nullopt;
+     }},
+    {"version", 0, nullptr, nullptr, "print the version and end",
+     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
+       o.version = true;
+       return std::nullopt;
+     }},
+};
+
+constexpr int kRowCount = static_cast<int>(std::size(kOptionRows));
+// getopt's value of row i: its short letter, or 256 + i.
+int OptionValue(int row) {
+  return kOptionRows[row].short_name ? kOptionRows[row].short_name : 256 + row;
 }
+int RowOf(int value) {
+  for (int row = 0; row < kRowCount; ++row)
+    if (OptionValue(row) == value) return row;
+  return -1;
+}
+
+std::vector<option> GetoptTable() {
+  std::vector<option> table;
+  for (int row = 0; row < kRowCount; ++row)
+    table.push_back({kOptionRows[row].name,
+                     kOptionRows[row].value ? required_argument : no_argument, nullptr,
+                     OptionValue(row)});
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
+
+std::string OptionName(int value) {
+  const int row = RowOf(value);
+  if (row >= 0) return std::string("--") + kOptionRows[row].name;
+  return "-" + std::string(1, static_cast<char>(value));
+}
+
+// The options part of --help: the option and its value in a column of 19,
+// its help beside it (under it when the option is longer), lines after the
+// first indented to the same place.
+std::string OptionsHelp() {
+  constexpr std::size_t kColumn = 19;
+  const std::string indent(2 + kColumn, ' ');
+  std::string text;
+  for (const OptionRow& row : kOptionRows) {
+    std::string label = row.short_name ? std::string("-") + row.short_name + ", " : "";
+    label += std::string("--") + row.name;
+    if (row.value) label += std::string(" ") + row.value;
+    text += "  " + label;
+    if (label.size() + 2 <= kColumn) {
+      text += std::string(kColumn - label.size(), ' ');
+    } else {
+      text += "\n" + indent;
+    }
+    for (const char* c = row.help; *c; ++c) {
+      text += *c;
+      if (*c == '\n') text += indent;
+    }
+    text += '\n';
+  }
+  return text;
+}
+// What getopt_long turned away: the argument as written, up to any '='.
+std::string RefusedOption(const char* argument, int optopt_value) {
+  if (optopt_value != 0 && optopt_value < 256 && argument && argument[1] != '-')
+    return "-" + std::string(1, static_cast<char>(optopt_value));
+  std::string text = argument ? argument : "";
+  return text.substr(0, text.find('='));
+}
+
 
 }  // namespace
 
@@ -194,6 +268,12 @@ std::string VersionText() { return std::string("lumiglow ") + LUMIGLOW_VERSION +
 
 std::string UsageError(const std::string& error) {
   return error + "; try 'lumiglow --help'";
+}
+
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const OptionRow& row : kOptionRows) names.push_back(row.name);
+  return names;
 }
 
 std::string UsageText() {
@@ -210,39 +290,8 @@ std::string UsageText() {
          "Without --headless it starts in the notification area; without an X display\n"
          "it runs headless. Only one copy with a window runs at a time.\n"
          "\n"
-         "Options (values as --opt VALUE or --opt=VALUE):\n"
-         "  --show             show the window at start even when there is a tray\n"
-         "  --headless         run without a window, showing the lamps on the terminal\n"
-         "  --input SOURCE     what to listen to: 'default' (the sound server's default\n"
-         "                     input), 'monitor' (whatever is playing), 'pulse:NAME' (a\n"
-         "                     source from --list-inputs), a sound file (WAV, FLAC, OGG)\n"
-         "                     or 'demo' (a built-in clip); without it: the default\n"
-         "                     input, or the demo when no sound server answers\n"
-         "  --offline          render the file or demo as fast as possible, reading the\n"
-         "                     data folder and writing nothing but the trace\n"
-         "  --cycles N         stop after N cycles (20 cycles are one second)\n"
-         "  --trace OUT.csv    write one CSV row per cycle: levels, channels and bands\n"
-         "  --mode 0..5        light mode, as a preset would set it: 0 effects only,\n"
-         "                     1 manual, 2 self-adjusting, 3 random, 4 and 5 level meters\n"
-         "  --level 0..60      the master level, as a preset would set it\n"
-         "  --agc 1..60        the self-adjustment period, as a preset would set it\n"
-         "  --thresholds t1,...,t18\n"
-         "                     the 18 manual thresholds (0..39), as setting.dat would\n"
-         "  --invert           invert every channel\n"
-         "  --keyboard         flash the Num, Caps and Scroll Lock lamps with the music\n"
-         "  --effect N         play entry N of the effect list, as a preset would\n"
-         "  --data-dir DIR     keep settings, presets, languages and effects in DIR\n"
-         "                     (created and filled when missing; '.' is the current one)\n"
-         "  --user-data-dir    use the user's data folder (the default)\n"
-         "  --plot OUT.png     with --offline: draw the render as a picture (channels,\n"
-         "                     band heat map, silence, seconds)\n"
-         "  --web [ADDRESS:]PORT\n"
-         "                     serve the web remote there (127.0.0.1 by default; any\n"
-         "                     other address asks for the token it prints); also\n"
-         "                     WEB = [ADDRESS:]PORT in setting.dat\n"
-         "  --list-inputs      print the sound server's sources and end\n"
-         "  -h, --help         print this text and end\n"
-         "  --version          print the version and end\n"
+         "Options (values as --opt VALUE or --opt=VALUE):\n" +
+         OptionsHelp() +
          "\n"
          "Hotkeys (whenever an X display is reachable):\n"
          "  Shift+Alt+F6       next preset\n"
@@ -277,7 +326,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   optind = 0;
   opterr = 0;
   // '+': stop at the first word that is not an option; ':': report a missing value.
-  for (int which; (which = getopt_long(argc, argv.data(), "+:h", kOptions, nullptr)) != -1;) {
+  const std::vector<option> table = GetoptTable();
+  for (int which; (which = getopt_long(argc, argv.data(), "+:h", table.data(), nullptr)) != -1;) {
     if (which == '?') {
       const char* refused = argv[optind - 1];
       const std::string name = RefusedOption(refused, optopt);
@@ -289,16 +339,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return result;
     }
     if (which == ':') {
-      result.error = OptionName(optopt) + NeedsWhat(optopt);
+      const int row = RowOf(optopt);
+      result.error = OptionName(optopt) + (row >= 0 && kOptionRows[row].needs
+                                               ? kOptionRows[row].needs
+                                               : kNeedsValue);
       return result;
     }
-    if (optarg) {
-      if (auto error = TakeValue(which, optarg, o)) {
-        result.error = *error;
-        return result;
-      }
-    } else {
-      TakeFlag(which, o);
+    const int row = RowOf(which);
+    if (row < 0) continue;
+    if (auto error = kOptionRows[row].take(OptionName(which), optarg ? optarg : "", o)) {
+      result.error = *error;
+      return result;
     }
   }
   if (optind < argc) {

@@ -57,6 +57,9 @@ std::string UsageError(const std::string& error);
 // and the exit codes.
 std::string UsageText();
 
+// The long name of every option (without "--"), in the order --help lists them.
+std::vector<std::string> OptionNames();
+
 // --version: "lumiglow X.Y.Z".
 std::string VersionText();
 
