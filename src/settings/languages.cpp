@@ -2,13 +2,13 @@
 
 #include <array>
 
-#include "texts/cp1251.h"
 #include "controls/band_labels.h"
 #include "outputs/serial_link.h"
 #include "settings/file_names.h"
 #include "settings/pref_file.h"
 #include "settings/save_report.h"
 #include "settings/saving_sequences.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
@@ -112,10 +112,6 @@ void RelabelAbsentPorts(const std::string& mark, Controls& controls) {
   }
 }
 
-std::string Read(const char* key, const char* utf8_built_in) {
-  return ReadPrefText(key, Cp1251FromUtf8(utf8_built_in));
-}
-
 }  // namespace
 
 std::vector<LanguageKey> LanguageKeys() {
@@ -158,26 +154,25 @@ void ListLanguages(const std::string& folder, const std::string& language_name,
   }
 }
 
-void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& texts,
-                   TrayMenuTexts& tray_menu) {
+namespace {
+
+// Every text a language gives, each from `read(key, built-in text)`; the
+// boxes keep their selections.
+template <typename Read>
+TrayMenuTexts ApplyTexts(const Read& read, Controls& controls, UiTexts& texts) {
   const std::vector<int> boxes = NotedBoxes();
   std::vector<int> selections;
   for (int box : boxes) selections.push_back(controls.State(box));
 
-  // A file that does not open is not special: every key then reads as built in.
-  OpenPrefFile(FileSystemName(file_name));
-  SelectPrefGroup(kGroup);
-
   TrayMenuTexts menu;
-  for (const auto& k : kTrayKeys) menu.*k.field = Read(k.key, k.utf8);
-  tray_menu = std::move(menu);
-
+  for (const auto& k : kTrayKeys) menu.*k.field = read(k.key, Cp1251FromUtf8(k.utf8));
   for (int i = 0; i < kUiTextCount; ++i) {
     const auto which = static_cast<UiText>(i);
-    texts.Set(which, ReadPrefText(UiTexts::KeyOf(which), UiTexts::BuiltIn(which)));
+    texts.Set(which, read(UiTexts::KeyOf(which), UiTexts::BuiltIn(which)));
   }
   SetSaveReportTexts(SaveReportTextsOf(texts));
-  for (const auto& k : kControlKeys) ApplyControlKey(k, Read(k.key, k.utf8), controls);
+  for (const auto& k : kControlKeys)
+    ApplyControlKey(k, read(k.key, Cp1251FromUtf8(k.utf8)), controls);
 
   RelabelAbsentPorts(texts.Get(UiText::kAbsentMark), controls);
 
@@ -185,18 +180,26 @@ void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& te
   for (int c = 1; c <= ctl::kChannelCount; ++c)
     controls.SetTooltip(ctl::ThresholdBar(c), std::string(kBandLabels[c - 1]) + unit);
 
-  ClosePrefFile();
   for (std::size_t i = 0; i < boxes.size(); ++i) controls.SetState(boxes[i], selections[i]);
+  return menu;
 }
 
-void ChangeLanguage(SettingsContext& context, WindowPosition position) {
-  Controls& controls = context.controls();
-  context.files.LanguageName.Set(controls.Text(ctl::kLanguageBox));
-  SaveOnLanguageChange(context, position);
-  if (context.effects) context.effects->FillEffectBox();
-  controls.SetState(ctl::kEffectBox, context.state().EffectIndex);
-  ApplyLanguage(context.files.LanguageName.Get() + std::string(kExtension), controls, context.texts,
-                context.tray_menu);
+}  // namespace
+
+void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& texts,
+                   TrayMenuTexts& tray_menu) {
+  // A file that does not open is not special: every key then reads as built in.
+  OpenPrefFile(FileSystemName(file_name));
+  SelectPrefGroup(kGroup);
+  tray_menu = ApplyTexts(
+      [](const char* key, const std::string& built_in) { return ReadPrefText(key, built_in); },
+      controls, texts);
+  ClosePrefFile();
+}
+
+TrayMenuTexts ApplyBuiltInTexts(Controls& controls, UiTexts& texts) {
+  return ApplyTexts([](const char*, const std::string& built_in) { return built_in; }, controls,
+                    texts);
 }
 
 std::string HelpFileName(std::string_view language_box_text, std::string_view suffix) {

@@ -27,6 +27,22 @@ std::vector<LanguageKey> LanguageKeys();
 std::vector<std::string> ReadLanguageTexts(const std::string& file_name,
                                            const std::vector<LanguageKey>& keys);
 
+// A table of keyed texts as the language file of that (file-system) name
+// gives them; every key it lacks, or all when it does not open, built in.
+template <typename Texts>
+Texts ReadKeyedTexts(const std::string& file_name) {
+  std::vector<LanguageKey> keys;
+  for (std::size_t i = 0; i < Texts::kCount; ++i) {
+    const auto which = static_cast<typename Texts::Key>(i);
+    keys.push_back({Texts::KeyOf(which), Texts::BuiltIn(which)});
+  }
+  const std::vector<std::string> read = ReadLanguageTexts(file_name, keys);
+  Texts texts;
+  for (std::size_t i = 0; i < Texts::kCount; ++i)
+    texts.Set(static_cast<typename Texts::Key>(i), read[i]);
+  return texts;
+}
+
 // The tray menu's texts before any language is applied.
 TrayMenuTexts BuiltInTrayMenu();
 
@@ -41,11 +57,9 @@ void ListLanguages(const std::string& folder, const std::string& language_name, 
 void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& texts,
                    TrayMenuTexts& tray_menu);
 
-// After LanguageBox changed its selection: LanguageName takes the box's text,
-// setting.dat is saved, the effect names are relisted in the new language and
-// EffectIndex selected again, and the language is applied. The loaded effect's
-// steps stay.
-void ChangeLanguage(SettingsContext& context, WindowPosition position);
+// The built-in (Russian) texts, as applying a missing language file sets them,
+// without reading any file; returns the tray menu's.
+TrayMenuTexts ApplyBuiltInTexts(Controls& controls, UiTexts& texts);
 
 // The rich-text file of a help window: the first 7 characters of the language
 // box's text, then the suffix ("_spravka.rtf", "_histori.rtf", "_avtori.rtf").

@@ -92,8 +92,9 @@ void ChangePreset(Engine& engine, CurrentFiles& files, ThresholdFile* thresholds
 }
 
 void ChangePreset(SettingsContext& context) {
-  ChangePreset(context.engine, context.files, &context.thresholds,
-               [&context] { SavePreset(context); }, [&context] { LoadPreset(context); });
+  ChangePreset(
+      context.engine, context.files, &context.thresholds, [&context] { SavePreset(context); },
+      [&context] { LoadPreset(context); });
 }
 
 }  // namespace lumiglow

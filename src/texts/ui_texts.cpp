@@ -1,16 +1,9 @@
 #include "texts/ui_texts.h"
 
-#include "texts/cp1251.h"
 
 namespace lumiglow {
-namespace {
 
-struct Row {
-  const char* key;
-  const char* utf8;
-};
-
-constexpr std::array<Row, kUiTextCount> kRows = {{
+const std::array<KeyedText, kUiTextCount> kUiTextTable = {{
     {"ac8", "Гц"},
     {"ac9", "Открыть файл"},
     {"ac10", "Файлы эффектов (*.sdu)|*.sdu"},
@@ -41,30 +34,5 @@ constexpr std::array<Row, kUiTextCount> kRows = {{
     {"ac79", "Встроенное демо"},
     {"ac80", "задан в командной строке, не сохраняется"},
 }};
-
-}  // namespace
-
-const char* UiTexts::KeyOf(UiText which) {
-  return kRows[static_cast<int>(which)].key;
-}
-
-std::string UiTexts::BuiltIn(UiText which) {
-  return Cp1251FromUtf8(kRows[static_cast<int>(which)].utf8);
-}
-
-void UiTexts::ResetToBuiltIn() {
-  std::lock_guard lock(mutex_);
-  for (int i = 0; i < kUiTextCount; ++i) texts_[i] = BuiltIn(static_cast<UiText>(i));
-}
-
-std::string UiTexts::Get(UiText which) const {
-  std::lock_guard lock(mutex_);
-  return texts_[static_cast<int>(which)];
-}
-
-void UiTexts::Set(UiText which, std::string text) {
-  std::lock_guard lock(mutex_);
-  texts_[static_cast<int>(which)] = std::move(text);
-}
 
 }  // namespace lumiglow

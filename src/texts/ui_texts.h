@@ -3,8 +3,9 @@
 #pragma once
 
 #include <array>
-#include <mutex>
 #include <string>
+
+#include "texts/keyed_texts.h"
 
 namespace lumiglow {
 
@@ -43,20 +44,8 @@ enum class UiText {
 
 inline constexpr int kUiTextCount = 29;
 
-// Thread-safe: the worker reads the effect message texts.
-class UiTexts {
- public:
-  UiTexts() { ResetToBuiltIn(); }
-  void ResetToBuiltIn();
-  std::string Get(UiText which) const;
-  void Set(UiText which, std::string text);
+extern const std::array<KeyedText, kUiTextCount> kUiTextTable;
 
-  static const char* KeyOf(UiText which);
-  static std::string BuiltIn(UiText which);
-
- private:
-  mutable std::mutex mutex_;
-  std::array<std::string, kUiTextCount> texts_;
-};
+class UiTexts : public KeyedTexts<UiText, kUiTextCount, kUiTextTable> {};
 
 }  // namespace lumiglow

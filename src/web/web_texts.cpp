@@ -1,64 +1,63 @@
 #include "web/web_texts.h"
 
-#include "texts/cp1251.h"
 #include "settings/file_names.h"
 #include "settings/languages.h"
 
 namespace lumiglow {
+
+const std::array<KeyedText, kWebTextCount> kWebTextTable{{
+    {"ac110", "Lumiglow — пульт"},  // the page's title
+    {"ac111", "Режим"},
+    {"ac112", "Эффект"},
+    {"ac113", "Пресет"},
+    {"ac114", "Источник звука"},
+    {"ac115", "Уровень"},
+    {"ac116", "Автоусиление"},
+    {"ac117", "Яркость"},
+    {"ac118", "Шаг"},
+    {"ac119", "Скорость эффектов"},
+    {"ac120", "Пороги"},
+    {"ac121", "Инверсия"},
+    {"ac122", "Лампы клавиатуры"},
+    {"ac123", "Параллельный порт"},
+    {"ac124", "Входной уровень"},
+    {"ac125", "Выходы"},
+    {"ac126", "На связи"},
+    {"ac127", "Нет связи, пробую снова…"},
+    {"ac128", "USB-контроллер"},
+    {"ac129", "COM-порт"},
+    {"ac130", "DMX"},
+    {"ac131", "Тишина"},
+    {"ac132", "Каналы"},
+    {"ac133", "Полосы"},
+    {"ac134", "Управление"},
+    {"ac135", "вкл."},
+    {"ac136", "выкл."},
+    {"ac137", "Нет доступа: откройте адрес с ключом, напечатанный при запуске"},
+    {"ac138", "Пороги на середину"},
+    {"ac139", "Устройства"},
+}};
+
 namespace {
 
-constexpr std::array<const char*, kWebTextCount> kBuiltIn{
-    "Lumiglow — пульт",                                                // ac110 the page's title
-    "Режим",                                                           // ac111
-    "Эффект",                                                          // ac112
-    "Пресет",                                                          // ac113
-    "Источник звука",                                                  // ac114
-    "Уровень",                                                         // ac115
-    "Автоусиление",                                                    // ac116
-    "Яркость",                                                         // ac117
-    "Шаг",                                                             // ac118
-    "Скорость эффектов",                                               // ac119
-    "Пороги",                                                          // ac120
-    "Инверсия",                                                        // ac121
-    "Лампы клавиатуры",                                                // ac122
-    "Параллельный порт",                                               // ac123
-    "Входной уровень",                                                 // ac124
-    "Выходы",                                                          // ac125
-    "На связи",                                                        // ac126
-    "Нет связи, пробую снова…",                                        // ac127
-    "USB-контроллер",                                                  // ac128
-    "COM-порт",                                                        // ac129
-    "DMX",                                                             // ac130
-    "Тишина",                                                          // ac131
-    "Каналы",                                                          // ac132
-    "Полосы",                                                          // ac133
-    "Управление",                                                      // ac134
-    "вкл.",                                                            // ac135
-    "выкл.",                                                           // ac136
-    "Нет доступа: откройте адрес с ключом, напечатанный при запуске",  // ac137
-    "Пороги на середину",                                              // ac138
-    "Устройства",                                                      // ac139
-};
+enum class WebText {};
+class WebKeyedTexts : public KeyedTexts<WebText, kWebTextCount, kWebTextTable> {};
 
-std::string KeyOf(int i) {
-  return "ac" + std::to_string(kWebTextFirstKey + i);
+// The page takes its texts as UTF-8.
+WebTexts PageTexts(const WebKeyedTexts& keyed) {
+  WebTexts texts;
+  for (int i = 0; i < kWebTextCount; ++i) texts[i] = keyed.Utf8(static_cast<WebText>(i));
+  return texts;
 }
 
 }  // namespace
 
 WebTexts BuiltInWebTexts() {
-  WebTexts texts;
-  for (int i = 0; i < kWebTextCount; ++i) texts[i] = kBuiltIn[i];
-  return texts;
+  return PageTexts(WebKeyedTexts());
 }
 
 WebTexts ReadWebTexts(const std::string& language_file) {
-  std::vector<LanguageKey> keys;
-  for (int i = 0; i < kWebTextCount; ++i) keys.push_back({KeyOf(i), Cp1251FromUtf8(kBuiltIn[i])});
-  const std::vector<std::string> read = ReadLanguageTexts(FileSystemName(language_file), keys);
-  WebTexts texts;
-  for (int i = 0; i < kWebTextCount; ++i) texts[i] = Utf8FromCp1251(read[i]);
-  return texts;
+  return PageTexts(ReadKeyedTexts<WebKeyedTexts>(FileSystemName(language_file)));
 }
 
 }  // namespace lumiglow

@@ -5,10 +5,12 @@
 #include <array>
 #include <string>
 
+#include "texts/keyed_texts.h"
+
 namespace lumiglow {
 
 inline constexpr int kWebTextCount = 30;
-inline constexpr int kWebTextFirstKey = 110;
+extern const std::array<KeyedText, kWebTextCount> kWebTextTable;
 using WebTexts = std::array<std::string, kWebTextCount>;
 
 WebTexts BuiltInWebTexts();

@@ -1,4 +1,5 @@
 #include "app/core/input_message.h"
+#include "settings/languages.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(InputMessageTest, ShippedEnglishHasEveryKeyOnce) {
   ASSERT_TRUE(OpenPrefFile(LUMIGLOW_SOURCE_DIR "/assets/English.lng"));
   ASSERT_TRUE(SelectPrefGroup("MainWin"));
   std::set<std::string> keys;
-  for (const LanguageKey& key : InputMessageKeys()) {
+  for (const KeyedText& key : kInputTextTable) {
     EXPECT_TRUE(keys.insert(key.key).second) << key.key;
     EXPECT_NE(ReadPrefText(key.key, "\x01"), "\x01") << key.key << " is missing";
   }

@@ -5,6 +5,7 @@
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 file(STRINGS ${SOURCE_DIR}/layers.txt lines)
 set(folders)
@@ -69,6 +70,9 @@ foreach(source IN LISTS sources)
 endforeach()
 
 list(LENGTH sources file_count)
+if(file_count EQUAL 0)
+  message(FATAL_ERROR "no source files under ${SOURCE_DIR}")
+endif()
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "includes against the layer order:\n  ${text}")

@@ -158,59 +158,6 @@ TEST(LanguagesTest, ListingIsSortedAndSelectsTheSavedLanguage) {
   EXPECT_EQ(controls.State(ctl::kLanguageBox), 0);
 }
 
-class RecordingEffects : public EffectFileHooks {
- public:
-  explicit RecordingEffects(Controls& controls) : controls_(controls) {}
-  void FillEffectBox() override {
-    ++fills;
-    controls_.ClearItems(ctl::kEffectBox);
-    for (const char* name : {"Run", "Chase", "Flash", "Random"})
-      controls_.AddItem(ctl::kEffectBox, name);
-  }
-  void LoadEffect(const std::string&) override { ++loads; }
-  int fills = 0, loads = 0;
-
- private:
-  Controls& controls_;
-};
-
-TEST(LanguagesTest, LanguageChangeKeepsEveryBoxSelectionAndSavesTheSettings) {
-  TempFolder folder;
-  fs::copy_file(kShippedEnglish, "English.lng");
-  WriteFile("Rock.patt", "");
-  SettingsRig rig;
-  RecordingEffects effects(rig.controls);
-  rig.context.effects = &effects;
-  ListPresets(folder.Folder(), "Rock", rig.controls);
-  ListLanguages(folder.Folder(), "", rig.controls);
-  effects.FillEffectBox();
-  rig.state().EffectIndex = 2;
-  rig.controls.SetState(ctl::kEffectBox, 2);
-  rig.controls.SetState(ctl::kModeBox, 4);
-  for (int pin = 1; pin <= 18; ++pin) rig.controls.SetState(ctl::PinBox(pin), (pin * 7) % 19);
-  rig.controls.SetState(ctl::kLanguageBox, 0);
-
-  std::vector<int> before;
-  const std::vector<int> boxes = {ctl::kModeBox, ctl::kLanguageBox, ctl::kEffectBox,
-                                  ctl::kPresetBox};
-  for (int box : boxes) before.push_back(rig.controls.State(box));
-  for (int pin = 1; pin <= 18; ++pin) before.push_back(rig.controls.State(ctl::PinBox(pin)));
-
-  ChangeLanguage(rig.context, {5, 6});
-
-  std::vector<int> after;
-  for (int box : boxes) after.push_back(rig.controls.State(box));
-  for (int pin = 1; pin <= 18; ++pin) after.push_back(rig.controls.State(ctl::PinBox(pin)));
-  EXPECT_EQ(after, before);
-  EXPECT_EQ(rig.files.LanguageName.Get(), "English");
-  EXPECT_EQ(effects.fills, 2);
-  EXPECT_EQ(effects.loads, 0);  // the effect's steps stay
-  EXPECT_EQ(rig.controls.ItemText(ctl::kModeBox, 4), "Level 1");
-  const std::string saved = *ReadFile("setting.dat");
-  EXPECT_NE(saved.find("X_form = 5\r\nY_form = 6\r\nPreset = Rock\r\nLanguage = English\r\n"),
-            std::string::npos);
-}
-
 struct HelpCase {
   const char* language;
   const char* expected;

@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "app/core/built_in_texts.h"
 #include "window_fixture.h"
+#include "settings/languages.h"
 
 namespace lumiglow::testing {
 namespace {
@@ -29,7 +29,7 @@ std::vector<Entry> Entries(QMenu* menu) {
 TEST(TrayIconTest, TheMenuHasItsItemsInOrderWithTheBuiltInTexts) {
   std::vector<int> chosen;
   TrayIcon tray([&](int item) { chosen.push_back(item); }, [] {});
-  tray.RebuildMenu(BuiltInTrayMenuTexts());
+  tray.RebuildMenu(BuiltInTrayMenu());
   const auto top = Entries(tray.Menu());
   ASSERT_EQ(top.size(), 6u);
   EXPECT_EQ(top[0].text, Utf8("Развернуть"));
@@ -60,7 +60,7 @@ TEST(TrayIconTest, TheMenuHasItsItemsInOrderWithTheBuiltInTexts) {
 
 TEST(TrayIconTest, ALanguageBuildsTheMenuAnew) {
   TrayIcon tray([](int) {}, [] {});
-  tray.RebuildMenu(BuiltInTrayMenuTexts());
+  tray.RebuildMenu(BuiltInTrayMenu());
   const QMenu* old_menu = tray.Menu();
   tray.RebuildMenu({"Show", "Hide", "Help", "Settings", "LPT scheme", "History", "About", "Exit"});
   EXPECT_NE(tray.Menu(), old_menu);

@@ -21,8 +21,10 @@ std::optional<long long> ParseInteger(const std::string& text) {
   if (begin != end && *begin == '+') ++begin;
   const auto [ptr, ec] = std::from_chars(begin, end, value);
   if (ptr != end || begin == end) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) value = (*begin == '-') ? LLONG_MIN : LLONG_MAX;
-  else if (ec != std::errc()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range)
+    value = (*begin == '-') ? LLONG_MIN : LLONG_MAX;
+  else if (ec != std::errc())
+    return std::nullopt;
   return value;
 }
 
@@ -42,8 +44,7 @@ std::optional<std::string> ReadThresholds(const std::string& text, std::array<in
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  if (count != bars.size())
-    return "--thresholds takes 18 numbers, got " + std::to_string(count);
+  if (count != bars.size()) return "--thresholds takes 18 numbers, got " + std::to_string(count);
   return std::nullopt;
 }
 
@@ -78,20 +79,15 @@ struct OptionRow {
   const char* value;  // null: a flag
   const char* needs;  // the missing value's text
   const char* help;
-  Take take;
+  Take take;                             // a value's effect
+  bool ProgramOptions::*flag = nullptr;  // a flag's
 };
 
 const OptionRow kOptionRows[] = {
-    {"show", 0, nullptr, nullptr, "show the window at start even when there is a tray",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.show = true;
-       return std::nullopt;
-     }},
+    {"show", 0, nullptr, nullptr, "show the window at start even when there is a tray", nullptr,
+     &ProgramOptions::show},
     {"headless", 0, nullptr, nullptr, "run without a window, showing the lamps on the terminal",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.headless = true;
-       return std::nullopt;
-     }},
+     nullptr, &ProgramOptions::headless},
     {"input", 0, "SOURCE", kNeedsValue,
      "what to listen to: 'default' (the sound server's default\n"
      "input), 'monitor' (whatever is playing), 'pulse:NAME' (a\n"
@@ -105,10 +101,7 @@ const OptionRow kOptionRows[] = {
     {"offline", 0, nullptr, nullptr,
      "render the file or demo as fast as possible, reading the\n"
      "data folder and writing nothing but the trace",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.offline = true;
-       return std::nullopt;
-     }},
+     nullptr, &ProgramOptions::offline},
     {"cycles", 0, "N", kNeedsNumber, "stop after N cycles (20 cycles are one second)",
      [](const std::string& name, const std::string& value,
         ProgramOptions& o) -> std::optional<std::string> {
@@ -118,8 +111,7 @@ const OptionRow kOptionRows[] = {
        o.cycles = *number;
        return std::nullopt;
      }},
-    {"trace", 0, "OUT.csv", kNeedsValue,
-     "write one CSV row per cycle: levels, channels and bands",
+    {"trace", 0, "OUT.csv", kNeedsValue, "write one CSV row per cycle: levels, channels and bands",
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        return TakeText(name, value, o.trace_path);
      }},
@@ -146,16 +138,9 @@ const OptionRow kOptionRows[] = {
        o.thresholds = bars;
        return std::nullopt;
      }},
-    {"invert", 0, nullptr, nullptr, "invert every channel",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.invert = true;
-       return std::nullopt;
-     }},
+    {"invert", 0, nullptr, nullptr, "invert every channel", nullptr, &ProgramOptions::invert},
     {"keyboard", 0, nullptr, nullptr, "flash the Num, Caps and Scroll Lock lamps with the music",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.keyboard = true;
-       return std::nullopt;
-     }},
+     nullptr, &ProgramOptions::keyboard},
     {"effect", 0, "N", kNeedsNumber, "play entry N of the effect list, as a preset would",
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        return TakeNumber(name, value, o.effect);
@@ -166,11 +151,8 @@ const OptionRow kOptionRows[] = {
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        return TakeText(name, value, o.data_dir);
      }},
-    {"user-data-dir", 0, nullptr, nullptr, "use the user's data folder (the default)",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.user_data_dir = true;
-       return std::nullopt;
-     }},
+    {"user-data-dir", 0, nullptr, nullptr, "use the user's data folder (the default)", nullptr,
+     &ProgramOptions::user_data_dir},
     {"plot", 0, "OUT.png", kNeedsValue,
      "with --offline: draw the render as a picture (channels,\n"
      "band heat map, silence, seconds)",
@@ -184,21 +166,11 @@ const OptionRow kOptionRows[] = {
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        return TakeText(name, value, o.web);
      }},
-    {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.list_inputs = true;
-       return std::nullopt;
-     }},
-    {"help", 'h', nullptr, nullptr, "print this text and end",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.help = true;
-       return std::nullopt;
-     }},
-    {"version", 0, nullptr, nullptr, "print the version and end",
-     [](const std::string&, const std::string&, ProgramOptions& o) -> std::optional<std::string> {
-       o.version = true;
-       return std::nullopt;
-     }},
+    {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,
+     &ProgramOptions::list_inputs},
+    {"help", 'h', nullptr, nullptr, "print this text and end", nullptr, &ProgramOptions::help},
+    {"version", 0, nullptr, nullptr, "print the version and end", nullptr,
+     &ProgramOptions::version},
 };
 
 constexpr int kRowCount = static_cast<int>(std::size(kOptionRows));
@@ -261,10 +233,11 @@ std::string RefusedOption(const char* argument, int optopt_value) {
   return text.substr(0, text.find('='));
 }
 
-
 }  // namespace
 
-std::string VersionText() { return std::string("lumiglow ") + LUMIGLOW_VERSION + "\n"; }
+std::string VersionText() {
+  return std::string("lumiglow ") + LUMIGLOW_VERSION + "\n";
+}
 
 std::string UsageError(const std::string& error) {
   return error + "; try 'lumiglow --help'";
@@ -340,14 +313,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (which == ':') {
       const int row = RowOf(optopt);
-      result.error = OptionName(optopt) + (row >= 0 && kOptionRows[row].needs
-                                               ? kOptionRows[row].needs
-                                               : kNeedsValue);
+      result.error = OptionName(optopt) +
+                     (row >= 0 && kOptionRows[row].needs ? kOptionRows[row].needs : kNeedsValue);
       return result;
     }
     const int row = RowOf(which);
     if (row < 0) continue;
-    if (auto error = kOptionRows[row].take(OptionName(which), optarg ? optarg : "", o)) {
+    if (kOptionRows[row].flag) {
+      o.*kOptionRows[row].flag = true;
+    } else if (auto error = kOptionRows[row].take(OptionName(which), optarg ? optarg : "", o)) {
       result.error = *error;
       return result;
     }

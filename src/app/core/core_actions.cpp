@@ -10,8 +10,8 @@
 #include "outputs/keyboard_leds.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
-#include "settings/pref_number.h"
 #include "settings/languages.h"
+#include "settings/pref_number.h"
 #include "settings/presets.h"
 #include "settings/saving_sequences.h"
 
@@ -21,8 +21,7 @@ struct CoreActions::Session {
   Session(AppContext& app, const CoreActionsOptions& options)
       : effects(app.engine, app.files, app.ui_texts, options.messages),
         thresholds(app.controls, app.engine.State()),
-        context{app.engine, app.files, app.ui_texts, tray_menu, thresholds,
-                &effects.Operations()} {
+        context{app.engine, app.files, app.ui_texts, tray_menu, thresholds, &effects.Operations()} {
     if (options.offline) thresholds.KeepInMemory();
     EngineHooks hooks = app.engine.Hooks();
     hooks.thresholds = &thresholds;
@@ -52,9 +51,13 @@ CoreActions::Session& CoreActions::Bind(AppContext& app) {
   return *session_;
 }
 
-void CoreActions::UseInput(OpenedInput input) { input_ = std::move(input); }
+void CoreActions::UseInput(OpenedInput input) {
+  input_ = std::move(input);
+}
 
-SourceChooser* CoreActions::Sources() { return session_ ? session_->sources.get() : nullptr; }
+SourceChooser* CoreActions::Sources() {
+  return session_ ? session_->sources.get() : nullptr;
+}
 
 KeyboardStartup* CoreActions::Keyboard() {
   return session_ ? session_->keyboard.get() : nullptr;
@@ -71,7 +74,9 @@ std::optional<std::string> CoreActions::LoadPortLibrary(AppContext&) {
   return devices_.PortLibraryFile();
 }
 
-void CoreActions::ReadColours(AppContext& app) { lumiglow::ReadColours(app.engine.Colours()); }
+void CoreActions::ReadColours(AppContext& app) {
+  lumiglow::ReadColours(app.engine.Colours());
+}
 
 void CoreActions::ListPresets(AppContext& app) {
   lumiglow::ListPresets(app.files.ProgramFolder, app.files.PresetName.Get(), app.controls);
@@ -86,7 +91,9 @@ void CoreActions::LoadPreset(AppContext& app, const std::string&) {
   lumiglow::LoadPreset(Bind(app).context);
 }
 
-void CoreActions::FillEffectBox(AppContext& app) { Bind(app).effects.Operations().FillEffectBox(); }
+void CoreActions::FillEffectBox(AppContext& app) {
+  Bind(app).effects.Operations().FillEffectBox();
+}
 
 void CoreActions::LoadEffect(AppContext& app, const std::string& name) {
   Bind(app).effects.Operations().LoadEffect(name);
@@ -200,7 +207,9 @@ void CoreActions::SaveChannelColour(AppContext& app, int channel, int colour) {
   lumiglow::SaveChannelColour(channel, colour, app.engine.Colours());
 }
 
-void CoreActions::SaveOnExitKeys(AppContext& app) { WriteExitKeys(Bind(app).context); }
+void CoreActions::SaveOnExitKeys(AppContext& app) {
+  WriteExitKeys(Bind(app).context);
+}
 
 void CoreActions::CloseSerialPort(AppContext&) {
   if (SerialLink* serial = devices_.Serial()) serial->CloseOutputPort();
@@ -218,7 +227,9 @@ void CoreActions::SaveOnCloseKeys(AppContext& app, WindowPosition position) {
   WriteCloseKeys(Bind(app).context, position, rs232);
 }
 
-void CoreActions::AllOffSequence(AppContext&) { devices_.Exit(); }
+void CoreActions::AllOffSequence(AppContext&) {
+  devices_.Exit();
+}
 
 void CoreActions::Release(AppContext&) {
   devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence

@@ -17,7 +17,8 @@ void ApplyStartValues(Engine& engine, const StartValues& values) {
   if (values.level) controls.SetState(ctl::kLevelBar, *values.level);
   if (values.agc) controls.SetState(ctl::kAgcBar, *values.agc);
   if (values.thresholds) {
-    for (int c = 1; c <= 18; ++c) controls.SetState(ctl::ThresholdBar(c), (*values.thresholds)[c - 1]);
+    for (int c = 1; c <= 18; ++c)
+      controls.SetState(ctl::ThresholdBar(c), (*values.thresholds)[c - 1]);
   }
   if (values.invert) controls.SetState(ctl::kInvertButton, 1);
   if (values.thresholds && state.LightMode == kModeManual) {

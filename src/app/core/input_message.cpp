@@ -1,18 +1,13 @@
 #include "app/core/input_message.h"
 
-#include <array>
 #include <cstdio>
 
-#include "texts/cp1251.h"
 #include "settings/file_names.h"
 #include "settings/languages.h"
 
 namespace lumiglow {
-namespace {
 
-enum Text { kDefault, kMonitor, kSource, kFile, kFileOffline, kDemo, kDemoOffline, kNoServer };
-
-constexpr std::array<std::pair<const char*, const char*>, 8> kTexts = {{
+const std::array<KeyedText, kInputTextCount> kInputTextTable = {{
     {"ac60", "слушаю вход по умолчанию"},
     {"ac61", "слушаю то, что играет"},
     {"ac62", "слушаю источник"},
@@ -23,20 +18,13 @@ constexpr std::array<std::pair<const char*, const char*>, 8> kTexts = {{
     {"ac67", "звуковой сервер не ответил"},
 }};
 
-}  // namespace
-
-std::vector<LanguageKey> InputMessageKeys() {
-  std::vector<LanguageKey> keys;
-  for (const auto& [key, utf8] : kTexts) keys.push_back({key, Cp1251FromUtf8(utf8)});
-  return keys;
+InputMessageTexts ReadInputMessageTexts(const std::string& language_file) {
+  return ReadKeyedTexts<InputMessageTexts>(language_file);
 }
 
-std::vector<std::string> ReadInputMessageTexts(const std::string& language_file) {
-  return ReadLanguageTexts(language_file, InputMessageKeys());
-}
-
-std::string InputMessageLine(const OpenedInput& input, const std::vector<std::string>& texts) {
-  auto text = [&texts](Text which) { return Utf8FromCp1251(texts.at(which)); };
+std::string InputMessageLine(const OpenedInput& input, const InputMessageTexts& texts) {
+  using enum InputText;
+  auto text = [&texts](InputText which) { return texts.Utf8(which); };
   const std::string& name = input.choice.name;
   switch (input.choice.kind) {
     case InputChoice::Kind::kDefaultSource:

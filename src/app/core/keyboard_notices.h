@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+#include "texts/keyed_texts.h"
+
 namespace lumiglow {
 
 enum class KeyboardNotice {
@@ -21,24 +23,17 @@ enum class KeyboardNotice {
 };
 
 inline constexpr int kKeyboardNoticeCount = 8;
+extern const std::array<KeyedText, kKeyboardNoticeCount> kKeyboardNoticeTable;
 
-class KeyboardNotices {
+class KeyboardNotices
+    : public KeyedTexts<KeyboardNotice, kKeyboardNoticeCount, kKeyboardNoticeTable> {
  public:
-  // The built-in texts.
-  KeyboardNotices();
   // The texts of `language` (its file is the name followed by ".lng", read from
   // the current directory); the built-in text for every key it lacks.
   static KeyboardNotices ForLanguage(const std::string& language);
 
-  const std::string& Get(KeyboardNotice which) const { return texts_[static_cast<int>(which)]; }
   // The whole line as printed (UTF-8), with `detail` (a file or folder) inserted.
   std::string LampsLine(KeyboardNotice which, const std::string& detail) const;
-  std::string Utf8(KeyboardNotice which) const;
-
-  static const char* KeyOf(KeyboardNotice which);
-
- private:
-  std::array<std::string, kKeyboardNoticeCount> texts_;
 };
 
 }  // namespace lumiglow

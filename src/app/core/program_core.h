@@ -24,15 +24,15 @@ namespace lumiglow {
 
 // The steps of start-up at which a face adds its own part.
 enum class FaceStep {
-  kWindow,              // 10. the window, hidden, where the settings put it
-  kTray,                // 11. the tray icon and its built-in menu
-  kBarsAndModeBox,      // 12. the threshold bars and ModeBox
-  kPanels,              // 14. BrightBar .. ComPortBox
-  kEffectBox,           // 19. before the effect box is filled
-  kPinsAndIndicators,   // 20. pin labels, pin boxes, band indicators
-  kUsbPoll,             // 28. the 500 ms presence poll, when the face runs it
-  kWorker,              // 29. the worker thread (or the face's own cycles)
-  kShown,               // 30. hidden in the tray, or shown
+  kWindow,             // 10. the window, hidden, where the settings put it
+  kTray,               // 11. the tray icon and its built-in menu
+  kBarsAndModeBox,     // 12. the threshold bars and ModeBox
+  kPanels,             // 14. BrightBar .. ComPortBox
+  kEffectBox,          // 19. before the effect box is filled
+  kPinsAndIndicators,  // 20. pin labels, pin boxes, band indicators
+  kUsbPoll,            // 28. the 500 ms presence poll, when the face runs it
+  kWorker,             // 29. the worker thread (or the face's own cycles)
+  kShown,              // 30. hidden in the tray, or shown
 };
 
 class ProgramFace {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <climits>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -36,12 +36,14 @@ namespace {
 
 std::atomic<bool> g_stop_requested{false};
 
-void OnStopSignal(int) { g_stop_requested.store(true); }
+void OnStopSignal(int) {
+  g_stop_requested.store(true);
+}
 
 // Ctrl+C, kill and a closed terminal all end the run through the close path.
 // SA_RESTART: a signal must not turn into a failed write of the outputs.
 void InstallStopSignals() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnStopSignal;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
@@ -52,7 +54,7 @@ void InstallStopSignals() {
 // shows as a failed write (EPIPE), which ends the run through the close path,
 // instead of a signal that ends the process on the spot.
 void IgnoreBrokenPipes() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
@@ -77,10 +79,12 @@ class CycleOutputs {
   CycleOutputs(TraceWriter& trace, bool live) : trace_(trace), lamps_(live) {}
 
   bool Write(int64_t cycle, int64_t t_ms, const Engine& engine) {
-    if (!trace_.WriteCycle(cycle, t_ms, engine)) return Failed(trace_.FailureErrno(), trace_.Failure());
+    if (!trace_.WriteCycle(cycle, t_ms, engine))
+      return Failed(trace_.FailureErrno(), trace_.Failure());
     if (!lamps_.Show(engine))
-      return Failed(lamps_.FailureErrno(), std::string("cannot write the lamps to standard output: ") +
-                                               std::strerror(lamps_.FailureErrno()));
+      return Failed(lamps_.FailureErrno(),
+                    std::string("cannot write the lamps to standard output: ") +
+                        std::strerror(lamps_.FailureErrno()));
     return true;
   }
   // After the run: the trace closed, and the exit code the outputs call for.
@@ -120,9 +124,7 @@ class HeadlessFace : public ProgramFace {
     messages_.ShowMessage(MessageIcon::kWarning, title, text);
   }
   // Nothing moves a window that is not there: the place as read is kept.
-  WindowPosition Position() const override {
-    return {core_.Early().X_form, core_.Early().Y_form};
-  }
+  WindowPosition Position() const override { return {core_.Early().X_form, core_.Early().Y_form}; }
   void OnStartupStep(FaceStep step, const EarlySettings&) override {
     if (step == FaceStep::kWorker && !SteppedHere()) StartWorker();
   }
@@ -169,8 +171,8 @@ class HeadlessFace : public ProgramFace {
       const std::string heard =
           actions_.Sources() && actions_.Input().pulse
               ? std::string()
-              : InputMessageLine(actions_.Input(), ReadInputMessageTexts(
-                                                       controls.Text(ctl::kLanguageBox) + ".lng"));
+              : InputMessageLine(actions_.Input(),
+                                 ReadInputMessageTexts(controls.Text(ctl::kLanguageBox) + ".lng"));
       web_ = std::make_unique<WebRemote>(engine, heard, [this, &controls](int number) {
         const bool box = controls.Kind(number) == ControlKind::kComboBox;
         core_.RouteControlEvent(*this, ControlEvent{number, box});

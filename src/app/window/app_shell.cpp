@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QIcon>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
 #include <filesystem>
 
-#include "app/core/built_in_texts.h"
 #include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
-#include "settings/save_report.h"
+#include "settings/languages.h"
 #include "settings/file_names.h"
+#include "settings/save_report.h"
 
 namespace lumiglow {
 
@@ -59,14 +59,14 @@ void AppShell::OnStartupStep(FaceStep step, const EarlySettings& early) {
     case FaceStep::kWindow:
       // Every window of the program, the dialogs too, carries its icon.
       QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage(PictureFile::kAppIcon))));
-      window_ = std::make_unique<MainWindow>(Ui(), LightEngine(), *this, early.X_form,
-                                             early.Y_form);
+      window_ =
+          std::make_unique<MainWindow>(Ui(), LightEngine(), *this, early.X_form, early.Y_form);
       break;
     case FaceStep::kTray:
       tray_ = std::make_unique<TrayIcon>([this](int item) { OnMenuItem(item); },
                                          [this] { OnTrayLeftPress(); });
       tray_->Add();
-      tray_->RebuildMenu(BuiltInTrayMenuTexts());
+      tray_->RebuildMenu(BuiltInTrayMenu());
       // A failed save is told in the tray as well as on standard error.
       SetSaveFailureListener([window = window_.get(), tray = tray_.get()](const std::string& line) {
         QMetaObject::invokeMethod(

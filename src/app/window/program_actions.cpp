@@ -35,8 +35,7 @@ void ProgramActions::StartRecording(AppContext& app) {
   CoreActions::StartRecording(app);
   SourceChooser* sources = Sources();
   if (!sources || !sources->Live()) return;  // a file or the demo: nothing to list or switch
-  QObject::connect(&source_tick_, &QTimer::timeout,
-                   [sources] { sources->Tick(AnyWindowShown()); });
+  QObject::connect(&source_tick_, &QTimer::timeout, [sources] { sources->Tick(AnyWindowShown()); });
   source_tick_.start(kSourceTickMs);
 }
 

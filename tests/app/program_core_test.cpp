@@ -1,0 +1,138 @@
+// The core's router and preset switch, on the real steps, in a folder of
+// their own: what a control event from any face does to the files and boxes.
+#include "app/core/program_core.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/core/core_actions.h"
+#include "settings/languages.h"
+#include "settings/presets.h"
+#include "settings/temp_folder.h"
+
+namespace lumiglow {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// A face with no window, at a place of its own.
+class QuietFace : public ProgramFace {
+ public:
+  std::string ProgramFolder() const override { return folder; }
+  void ShowMissingLibrary(const std::string&, const std::string&) override {}
+  void OnStartupStep(FaceStep, const EarlySettings&) override {}
+  void LanguageApplied(const TrayMenuTexts& texts, const std::string&) override {
+    tray_exit = texts.exit;
+  }
+  WindowPosition Position() const override { return {5, 6}; }
+  void OnWindowControl(const ControlEvent& event) override {
+    window_events.push_back(event.number);
+  }
+
+  std::string folder;
+  std::string tray_exit;
+  std::vector<int> window_events;
+};
+
+class ProgramCoreTest : public ::testing::Test {
+ protected:
+  ProgramCoreTest() {
+    face.folder = folder.Folder();
+    options.input = "demo";
+    options.input_given = true;
+    options.source_box = false;
+  }
+
+  TempFolder folder;
+  QuietFace face;
+  CoreActionsOptions options;
+};
+
+TEST_F(ProgramCoreTest, LanguageChoiceKeepsEveryBoxSelectionAndSavesTheSettings) {
+  fs::copy_file(LUMIGLOW_SOURCE_DIR "/assets/English.lng", "English.lng");
+  WriteFile("Rock.patt", "");
+  CoreActions steps(options);
+  ProgramCore core(steps);
+  Controls& controls = core.Ui();
+  ListPresets(folder.Folder(), "Rock", controls);
+  ListLanguages(folder.Folder(), "", controls);
+  core.Files().PresetName.Set("Rock");
+  core.LightEngine().State().EffectIndex = 0;
+  controls.SetState(ctl::kModeBox, 4);
+  for (int pin = 1; pin <= 18; ++pin) controls.SetState(ctl::PinBox(pin), (pin * 7) % 19);
+  controls.SetState(ctl::kLanguageBox, 0);
+
+  const std::vector<int> boxes = {ctl::kModeBox, ctl::kLanguageBox, ctl::kPresetBox};
+  auto selections = [&] {
+    std::vector<int> states;
+    for (int box : boxes) states.push_back(controls.State(box));
+    for (int pin = 1; pin <= 18; ++pin) states.push_back(controls.State(ctl::PinBox(pin)));
+    return states;
+  };
+  const std::vector<int> before = selections();
+
+  core.RouteControlEvent(face, ControlEvent{ctl::kLanguageBox, true});
+
+  EXPECT_EQ(selections(), before);
+  EXPECT_EQ(core.Files().LanguageName.Get(), "English");
+  EXPECT_EQ(controls.ItemText(ctl::kModeBox, 4), "Level 1");
+  EXPECT_EQ(face.tray_exit, "Exit");
+  EXPECT_NE(ReadText("setting.dat")
+                .find("X_form = 5\r\nY_form = 6\r\nPreset = Rock\r\nLanguage = English\r\n"),
+            std::string::npos);
+  // The same box without a new selection (the window's highlight) changes nothing.
+  fs::remove("setting.dat");
+  core.RouteControlEvent(face, ControlEvent{ctl::kLanguageBox, false});
+  EXPECT_FALSE(fs::exists("setting.dat"));
+}
+
+// PresetBox from a face and the hotkey's change go through one switch: the
+// preset left is saved, the chosen one loaded, the channels off.
+TEST_F(ProgramCoreTest, PresetChoiceSavesTheOldPresetAndLoadsTheNew) {
+  WriteFile("Calm.patt", "Level = 11\r\nARU = 7\r\nEFFECT CMU = 2\r\n");
+  WriteFile("Loud.patt", "Level = 44\r\nARU = 9\r\nEFFECT CMU = 3\r\n");
+  CoreActions steps(options);
+  ProgramCore core(steps);
+  Controls& controls = core.Ui();
+  ListPresets(folder.Folder(), "Calm", controls);
+  core.Files().PresetName.Set("Calm");
+  steps.LoadPreset(core.Context(), "Calm");
+  core.LightEngine().State().MasterLevel = 12;
+  core.LightEngine().State().ChannelStates[3] = 1;
+
+  controls.SetState(ctl::kPresetBox, 1);
+  core.RouteControlEvent(face, ControlEvent{ctl::kPresetBox, true});
+
+  EXPECT_EQ(core.Files().PresetName.Get(), "Loud");
+  EXPECT_EQ(controls.State(ctl::kLevelBar), 44);
+  EXPECT_EQ(core.LightEngine().State().LightMode, 3);
+  EXPECT_EQ(core.LightEngine().State().ChannelStates[3], 0);
+  EXPECT_NE(ReadText("Calm.patt").find("Level = 12\r\n"), std::string::npos);
+  // Choosing the preset in use again saves nothing.
+  fs::remove("Loud.patt");
+  core.Presets().RunPresetChange();
+  EXPECT_FALSE(fs::exists("Loud.patt"));
+}
+
+// The controls only a window has reach the face; the others never do.
+TEST_F(ProgramCoreTest, WindowOnlyControlsGoToTheFace) {
+  CoreActions steps(options);
+  ProgramCore core(steps);
+  for (int number : {ctl::kExpandButton, ctl::kAutostartAddButton, ctl::kAutostartRemoveButton,
+                     ctl::kLoadEffectButton, ctl::kCentreButton, ctl::kBrightBar})
+    core.RouteControlEvent(face, ControlEvent{number});
+  core.RouteControlEvent(face, ControlEvent{ctl::kBandIndicator1 + 2, false, true});
+  EXPECT_EQ(
+      face.window_events,
+      (std::vector<int>{ctl::kExpandButton, ctl::kAutostartAddButton, ctl::kAutostartRemoveButton,
+                        ctl::kLoadEffectButton, ctl::kBandIndicator1 + 2}));
+  // CentreButton is the core's: every threshold to the middle.
+  EXPECT_EQ(core.Ui().State(ctl::ThresholdBar(7)), 20);
+}
+
+}  // namespace
+}  // namespace lumiglow
