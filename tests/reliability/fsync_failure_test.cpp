@@ -18,6 +18,7 @@
 #include "headless_process.h"
 #include "program_run.h"
 #include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -76,7 +77,7 @@ TEST(FsyncFailureTest, TheOldFilesStayAndEachFailedSaveIsSaid) {
   const testing::ScopedEnv locale("LC_ALL", "C");
   for (const SyncCase& c : kSyncCases) {
     SCOPED_TRACE(c.name);
-    const ScratchFolder home;
+    const testing::TempFolder home;
     const fs::path data = home.Path() / "data";
     // A first run fills the new data folder with what it ships, fsync untouched.
     const RunResult seeding = RunLive(data, home.Path());
