@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/demo_clip.h"
 #include "quiet_child.h"
+#include "temp_folder.h"
 
 namespace lumiglow::bench {
 namespace {
@@ -74,12 +77,14 @@ LongRender MeasureLongRender() {
   LongRender render;
   const char* minutes_text = std::getenv("LUMIGLOW_RENDER_MINUTES");
   render.minutes = minutes_text ? std::max(1, std::atoi(minutes_text)) : 120;
-  std::string pattern = (fs::temp_directory_path() / "lumiglow-render-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  std::optional<testing::TempFolder> temp;
+  try {
+    temp.emplace();
+  } catch (const std::system_error&) {
     render.failure = "no temporary folder";
     return render;
   }
-  const fs::path folder = pattern;
+  const fs::path& folder = temp->Path();
   const fs::path sound = folder / "long.wav";
   if (WriteLongFile(sound, render.minutes)) {
     render.file_megabytes = static_cast<double>(fs::file_size(sound)) / 1e6;
@@ -87,8 +92,6 @@ LongRender MeasureLongRender() {
   } else {
     render.failure = "cannot write the sound file in " + folder.string();
   }
-  std::error_code error;
-  fs::remove_all(folder, error);
   return render;
 }
 

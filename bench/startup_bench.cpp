@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -61,12 +63,10 @@ void Report(const char* what, const std::vector<std::string>& args, const std::s
 }  // namespace
 
 void PrintStartupTimes(const char* program) {
-  char pattern[] = "/tmp/lumiglow-bench-home-XXXXXX";
-  if (!mkdtemp(pattern)) return;
-  const std::string home = pattern;
+  const lumiglow::testing::TempFolder folder;
+  const std::string home = folder.Path().string();
   Report("lumiglow --version:", {program, "--version"}, home);
   // A fresh home: the render reads the shipped files and creates nothing.
   Report("--headless --offline --cycles 1:", {program, "--headless", "--offline", "--cycles", "1"},
          home);
-  std::filesystem::remove_all(home);
 }

@@ -16,6 +16,7 @@
 
 #include "live_program.h"
 #include "process_cpu.h"
+#include "temp_folder.h"
 #include "web_client.h"
 
 namespace fs = std::filesystem;
@@ -25,8 +26,8 @@ using namespace std::chrono_literals;
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-  const fs::path root =
-      fs::temp_directory_path() / ("lumiglow-web-bench-" + std::to_string(::getpid()));
+  const lumiglow::testing::TempFolder folder;
+  const fs::path& root = folder.Path();
   struct Instance {
     const char* name;
     int port;
@@ -91,6 +92,5 @@ int main(int argc, char** argv) {
   std::printf("  the 5 viewers took %.1f frames per second each, %.1f kB/s each\n",
               got_frames / wall / 5.0, got_bytes / wall / 5.0 / 1024.0);
   for (Instance& i : instances) i.program->Stop();
-  fs::remove_all(root);
   return 0;
 }

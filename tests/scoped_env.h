@@ -1,5 +1,6 @@
 // An environment variable set (or, with a null value, unset) for a scope and
-// put back as it was afterwards. Set it before any thread reads it.
+// put back as it was afterwards; without a value it is only put back, for a
+// scope that changes it freely. Set it before any thread reads it.
 #pragma once
 
 #include <cstdlib>
@@ -10,8 +11,10 @@ namespace lumiglow::testing {
 
 class ScopedEnv {
  public:
-  ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+  explicit ScopedEnv(std::string name) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
+  }
+  ScopedEnv(std::string name, const char* value) : ScopedEnv(std::move(name)) {
     value ? setenv(name_.c_str(), value, 1) : unsetenv(name_.c_str());
   }
   ScopedEnv(std::string name, const std::string& value)

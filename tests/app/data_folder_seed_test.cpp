@@ -1,5 +1,4 @@
 #include "app/core/data_folder_seed.h"
-#include "settings/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -20,23 +21,19 @@ namespace fs = std::filesystem;
 class DataFolderSeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lumiglow-seed-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    shipped_ = root_ / "share";
+    shipped_ = folder_.Path() / "share";
     fs::create_directories(shipped_);
     for (const char* name : {"effect.sdu", "English.lng", "_spravka.rtf", "English_avtori.rtf"})
       WriteFile(shipped_ / name, std::string("shipped ") + name);
     WriteFile(shipped_ / "lumiglow.png", "not a data file");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path root_;
+  testing::TempFolder folder_;
   fs::path shipped_;
 };
 
 TEST_F(DataFolderSeedTest, AFreshFolderGetsTheEffectLanguageAndHelpFiles) {
-  const fs::path user = root_ / "home/.local/share/lumiglow";
+  const fs::path user = folder_.Path() / "home/.local/share/lumiglow";
   EXPECT_TRUE(SeedDataFolder(user.string(), shipped_.string()).empty());
   for (const char* name : {"effect.sdu", "English.lng", "_spravka.rtf", "English_avtori.rtf"})
     EXPECT_EQ(ReadText(user / name), std::string("shipped ") + name);
@@ -44,7 +41,7 @@ TEST_F(DataFolderSeedTest, AFreshFolderGetsTheEffectLanguageAndHelpFiles) {
 }
 
 TEST_F(DataFolderSeedTest, TheUsersOwnFilesAreNeverReplaced) {
-  const fs::path user = root_ / "user";
+  const fs::path user = folder_.Path() / "user";
   fs::create_directories(user);
   WriteFile(user / "effect.sdu", "my effects");
   WriteFile(user / "setting.dat", "Invert=1\r\n");
@@ -55,18 +52,18 @@ TEST_F(DataFolderSeedTest, TheUsersOwnFilesAreNeverReplaced) {
 }
 
 TEST_F(DataFolderSeedTest, WithoutAShareFolderNothingHappens) {
-  const fs::path user = root_ / "user";
-  EXPECT_TRUE(SeedDataFolder(user.string(), (root_ / "nowhere").string()).empty());
+  const fs::path user = folder_.Path() / "user";
+  EXPECT_TRUE(SeedDataFolder(user.string(), (folder_.Path() / "nowhere").string()).empty());
   EXPECT_FALSE(fs::exists(user));
 }
 
 TEST_F(DataFolderSeedTest, ALinkInTheFolderIsNeitherReplacedNorFollowed) {
-  const fs::path user = root_ / "user";
+  const fs::path user = folder_.Path() / "user";
   fs::create_directories(user);
-  fs::create_symlink(root_ / "outside.sdu", user / "effect.sdu");  // dangling
+  fs::create_symlink(folder_.Path() / "outside.sdu", user / "effect.sdu");  // dangling
   EXPECT_TRUE(SeedDataFolder(user.string(), shipped_.string()).empty());
   EXPECT_TRUE(fs::is_symlink(user / "effect.sdu"));
-  EXPECT_FALSE(fs::exists(root_ / "outside.sdu"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "outside.sdu"));
 }
 
 // The first preset: only where there are neither settings nor presets yet.
@@ -84,7 +81,7 @@ TEST_F(DataFolderSeedTest, AFirstPresetOnlyWhereNothingWasChosenYet) {
       {"the unnamed preset", ".patt", false},
   };
   for (const Case& c : cases) {
-    const fs::path user = root_ / c.name;
+    const fs::path user = folder_.Path() / c.name;
     fs::create_directories(user);
     if (c.existing) WriteFile(user / c.existing, "mine");
     EXPECT_TRUE(SeedFirstPreset(user.string()).empty()) << c.name;
@@ -93,7 +90,7 @@ TEST_F(DataFolderSeedTest, AFirstPresetOnlyWhereNothingWasChosenYet) {
       EXPECT_EQ(ReadText(user / c.existing), "mine") << c.name;
     }
   }
-  const fs::path user = root_ / "empty";
+  const fs::path user = folder_.Path() / "empty";
   EXPECT_EQ(ReadText(user / "setting.dat"), "Preset = Music\r\n");
   const std::string preset = ReadText(user / "Music.patt");
   EXPECT_NE(preset.find("EFFECT CMU = 2\r\n"), std::string::npos);  // self-adjusting

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "wav_writer.h"
-#include "settings/temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -44,27 +44,23 @@ struct Locale {
 
 class FirstStartTest : public ::testing::TestWithParam<Locale> {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lumiglow-first-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TempFolder folder_;
 };
 
 TEST_P(FirstStartTest, MakesTheUsersFolderSpeaksTheLocaleAndLightsLamps) {
   const Locale& locale = GetParam();
-  WriteMusic(dir_ / "music.wav");
-  const std::string command = "cd '" + dir_.string() +
+  WriteMusic(folder_.Path() / "music.wav");
+  const std::string command = "cd '" + folder_.Path().string() +
                               "' && env -u XDG_DATA_HOME -u LC_ALL -u LC_MESSAGES HOME='" +
-                              (dir_ / "home").string() + "' LANG=" + locale.lang +
-                              " '" LUMIGLOW_BINARY "' --headless --input music.wav --cycles 30"
+                              (folder_.Path() / "home").string() + "' LANG=" + locale.lang +
+                              " '" LUMIGLOW_BINARY
+                              "' --headless --input music.wav --cycles 30"
                               " --trace trace.csv >/dev/null 2>stderr.txt";
   const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir_ / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << ReadText(folder_.Path() / "stderr.txt");
 
-  const fs::path data = dir_ / "home/.local/share/lumiglow";
+  const fs::path data = folder_.Path() / "home/.local/share/lumiglow";
   for (const char* file : {"effect.sdu", "English.lng", "_spravka.rtf", "English_spravka.rtf",
                            "Music.patt", "setting.dat"})
     EXPECT_TRUE(fs::is_regular_file(data / file)) << file;
@@ -73,15 +69,15 @@ TEST_P(FirstStartTest, MakesTheUsersFolderSpeaksTheLocaleAndLightsLamps) {
             std::string::npos)
       << settings;
   // The line on the input; without an X display a line on the hotkeys may stand before it.
-  const std::string input_line =
-      std::string("lumiglow: ") + locale.input_line + " " + (dir_ / "music.wav").string() + "\n";
-  const std::string errors = ReadText(dir_ / "stderr.txt");
+  const std::string input_line = std::string("lumiglow: ") + locale.input_line + " " +
+                                 (folder_.Path() / "music.wav").string() + "\n";
+  const std::string errors = ReadText(folder_.Path() / "stderr.txt");
   const std::size_t at = errors.find(input_line);
   ASSERT_NE(at, std::string::npos) << errors;
   EXPECT_TRUE(at == 0 || errors.find('\n') + 1 == at) << errors;
 
   // The first preset follows the music: lamps light while it plays.
-  std::ifstream trace(dir_ / "trace.csv");
+  std::ifstream trace(folder_.Path() / "trace.csv");
   std::string row;
   std::getline(trace, row);
   int lit = 0;

@@ -2,11 +2,11 @@
 // a real sound file, the trace it writes and the exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "wav_writer.h"
 
 namespace lumiglow {
@@ -53,14 +54,6 @@ std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
 
 class HeadlessCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumiglow-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A stereo 44.1 kHz WAV of `seconds` of a 1 kHz tone: mixed down and resampled on reading.
   void WriteTone(const std::string& name, double seconds) {
     const auto frames = static_cast<std::size_t>(seconds * 44100);
@@ -69,17 +62,18 @@ class HeadlessCliTest : public ::testing::Test {
       const double s = 0.8 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 44100.0);
       data[2 * i] = data[2 * i + 1] = static_cast<short>(s * 32767);
     }
-    ASSERT_TRUE(testing::WriteSamples(dir_ / name, 44100, 2, data));
+    ASSERT_TRUE(testing::WriteSamples(folder_.Path() / name, 44100, 2, data));
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(HeadlessCliTest, OfflineRenderWritesOneTraceRowPerCycle) {
   WriteTone("tone.wav", 1.0);
-  const ProgramRun run = RunProgram("--headless --input tone.wav --offline --trace out.csv --mode 1", dir_);
+  const ProgramRun run =
+      RunProgram("--headless --input tone.wav --offline --trace out.csv --mode 1", folder_.Path());
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  const auto rows = ReadCsv(dir_ / "out.csv");
+  const auto rows = ReadCsv(folder_.Path() / "out.csv");
   ASSERT_EQ(rows.size(), 21u);  // the header and 20 cycles: 20 x 1102.5 = 22050 samples
   ASSERT_EQ(rows[0].size(), 4u + 18 + 18);
   EXPECT_EQ(rows[0][0], "cycle");
@@ -98,28 +92,29 @@ TEST_F(HeadlessCliTest, OfflineRenderWritesOneTraceRowPerCycle) {
 }
 
 TEST_F(HeadlessCliTest, CyclesOptionStopsEarly) {
-  const ProgramRun run = RunProgram("--headless --input demo --offline --cycles 7 --trace t.csv", dir_);
+  const ProgramRun run =
+      RunProgram("--headless --input demo --offline --cycles 7 --trace t.csv", folder_.Path());
   ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
-  EXPECT_EQ(ReadCsv(dir_ / "t.csv").size(), 8u);
+  EXPECT_EQ(ReadCsv(folder_.Path() / "t.csv").size(), 8u);
 }
 
 TEST_F(HeadlessCliTest, BadInputEndsWithOneLineAndCodeTwo) {
-  std::ofstream(dir_ / "noise.wav") << "this is not a sound file";
+  std::ofstream(folder_.Path() / "noise.wav") << "this is not a sound file";
   for (const std::string args : {"--headless --input missing.wav --offline",
                                  "--headless --input noise.wav --offline",
                                  "--headless --input demo --offline --level loud",
                                  "--headless --input demo --offline --trace /nonexistent/dir/t.csv"}) {
-    const ProgramRun run = RunProgram(args, dir_);
+    const ProgramRun run = RunProgram(args, folder_.Path());
     EXPECT_EQ(run.exit_code, 2) << args;
     EXPECT_EQ(std::count(run.stderr_text.begin(), run.stderr_text.end(), '\n'), 1) << run.stderr_text;
   }
 }
 
 TEST_F(HeadlessCliTest, InvertLightsEveryChannelInSilence) {
-  const ProgramRun run =
-      RunProgram("--headless --input demo --offline --cycles 1 --trace t.csv --invert", dir_);
+  const ProgramRun run = RunProgram(
+      "--headless --input demo --offline --cycles 1 --trace t.csv --invert", folder_.Path());
   ASSERT_EQ(run.exit_code, 0);
-  const auto rows = ReadCsv(dir_ / "t.csv");
+  const auto rows = ReadCsv(folder_.Path() / "t.csv");
   for (int c = 0; c < 18; ++c) EXPECT_EQ(rows[1][4 + c], "1");
 }
 

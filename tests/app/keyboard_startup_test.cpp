@@ -12,7 +12,7 @@
 #include "engine/engine.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "scoped_env.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -94,7 +94,7 @@ TEST_F(KeyboardStartupTest, KeyboardLampsGoThroughTheLedClass) {
 }
 
 TEST_F(KeyboardStartupTest, TheLinesSpeakTheChosenLanguage) {
-  testing::TempFolder data;
+  testing::TempFolder data{testing::TempFolder::kEnter};
   testing::WriteFile("Deutsch.lng", "[MainWin]\r\nac103 = Keine Tastenk\xfcrzel\r\n");
   KeyboardPlaces places = Places();
   places.language = "Deutsch";
@@ -104,7 +104,7 @@ TEST_F(KeyboardStartupTest, TheLinesSpeakTheChosenLanguage) {
 }
 
 TEST(KeyboardNoticesTest, EveryTextHasItsKeyInTheShippedEnglishFile) {
-  testing::TempFolder data;
+  testing::TempFolder data{testing::TempFolder::kEnter};
   std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/English.lng", "English.lng");
   const KeyboardNotices english = KeyboardNotices::ForLanguage("English");
   const KeyboardNotices russian;

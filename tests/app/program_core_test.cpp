@@ -9,7 +9,7 @@
 #include "app/core/core_actions.h"
 #include "settings/languages.h"
 #include "settings/presets.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -47,7 +47,7 @@ class ProgramCoreTest : public ::testing::Test {
     options.source_box = false;
   }
 
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   QuietFace face;
   CoreActionsOptions options;
 };

@@ -14,6 +14,7 @@
 
 #include "app/pictures/picture_decode.h"
 #include "app/plot/show_picture.h"
+#include "temp_folder.h"
 #include "wav_writer.h"
 
 namespace lumiglow {
@@ -136,48 +137,42 @@ TEST(ShowPictureTest, LongRendersShareColumnsAndKeepWithinAPictureWidth) {
 // 1 kHz tone: the picture shows exactly the trace's lit cells and the silence.
 class ShowPlotProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("lumiglow-plot-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void WriteSilenceThenTone() {
     std::vector<short> data(2 * 22050, 0);
     for (std::size_t i = 22050; i < data.size(); ++i)
       data[i] =
           static_cast<short>(0.8 * 32767 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / 22050));
-    ASSERT_TRUE(testing::WriteSamples(dir_ / "in.wav", 22050, 1, data));
+    ASSERT_TRUE(testing::WriteSamples(folder_.Path() / "in.wav", 22050, 1, data));
   }
 
   int Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir_.string() + "' && '" LUMIGLOW_BINARY "' " + arguments +
-                                " >/dev/null 2>stderr.txt";
+    const std::string command = "cd '" + folder_.Path().string() + "' && '" LUMIGLOW_BINARY "' " +
+                                arguments + " >/dev/null 2>stderr.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(ShowPlotProgramTest, ThePictureShowsTheTracesLitCellsAndTheSilence) {
   WriteSilenceThenTone();
   // Channel 10 (the tone's) is blue in the colour file; the rest keep red.
-  fs::create_directories(dir_ / "data");
-  std::ofstream(dir_ / "data" / "LedColor.dat", std::ios::binary) << "10 = 16711680\r\n";
+  fs::create_directories(folder_.Path() / "data");
+  std::ofstream(folder_.Path() / "data" / "LedColor.dat", std::ios::binary) << "10 = 16711680\r\n";
   ASSERT_EQ(Run("--headless --offline --input in.wav --data-dir data --mode 1 "
                 "--thresholds 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1 --trace t.csv --plot show.png"),
             0);
-  std::ifstream png_in(dir_ / "show.png", std::ios::binary);
+  std::ifstream png_in(folder_.Path() / "show.png", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(png_in)),
                           std::istreambuf_iterator<char>());
   const DecodedPicture picture = DecodePng(bytes);
   ASSERT_FALSE(picture.Empty());
   struct stat info {};
-  ASSERT_EQ(::stat((dir_ / "show.png").c_str(), &info), 0);
+  ASSERT_EQ(::stat((folder_.Path() / "show.png").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 
-  std::ifstream trace(dir_ / "t.csv");
+  std::ifstream trace(folder_.Path() / "t.csv");
   std::string line;
   std::getline(trace, line);  // the header
   std::vector<std::vector<int>> lit;
@@ -222,7 +217,7 @@ TEST_F(ShowPlotProgramTest, ThePictureShowsTheTracesLitCellsAndTheSilence) {
 
 TEST_F(ShowPlotProgramTest, PlotIsOnlyForOfflineRenders) {
   EXPECT_EQ(Run("--headless --input demo --plot show.png"), 2);
-  EXPECT_FALSE(fs::exists(dir_ / "show.png"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "show.png"));
 }
 
 }  // namespace

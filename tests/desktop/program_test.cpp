@@ -10,7 +10,7 @@
 
 #include "desktop_fixture.h"
 #include "integration/pulse_helpers.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
@@ -31,7 +31,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     LUMIGLOW_REQUIRE_DESKTOP();
     chmod(runtime.Path().c_str(), 0700);
-    data = data_parent.Path() + "/data";
+    data = data_parent.Folder() + "data";
   }
   std::map<std::string, std::string> Env() const {
     return {{"DISPLAY", Desktop()->Display()},
@@ -56,7 +56,7 @@ class ProgramTest : public ::testing::Test {
     return true;
   }
 
-  TempDir runtime, data_parent;
+  TempFolder runtime, data_parent;
   std::string data;
 };
 
@@ -64,7 +64,7 @@ TEST_F(ProgramTest, ASecondStartTouchesNothingAndBringsTheFirstCopysWindowForwar
   fs::create_directories(data);
   fs::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", data + "/effect.sdu");
   auto first = StartProgram({"--data-dir", data, "--input", "demo"});
-  const std::string socket = runtime.Path() + "/Lumiglow.socket";
+  const std::string socket = runtime.Folder() + "Lumiglow.socket";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }, std::chrono::seconds(10)));
   QTest::qWait(500);
   EXPECT_FALSE(Visible("Lumiglow"));  // in the tray, as it starts
@@ -78,7 +78,7 @@ TEST_F(ProgramTest, ASecondStartTouchesNothingAndBringsTheFirstCopysWindowForwar
   };
   const std::vector<std::string> before = runtime_files();
   EXPECT_EQ(std::count(before.begin(), before.end(), "Lumiglow.lock"), 1);
-  const std::string fresh = data_parent.Path() + "/new-folder";
+  const std::string fresh = data_parent.Folder() + "new-folder";
   auto second = StartProgram({"--data-dir", fresh, "--input", "demo"});
   EXPECT_EQ(second->Wait(std::chrono::seconds(10)), 0);
   EXPECT_FALSE(fs::exists(fresh));
@@ -114,7 +114,7 @@ TEST_F(ProgramTest, EverySignalThatEndsASessionSaves) {
     fs::create_directories(data);
     fs::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", data + "/effect.sdu");
     auto program = StartProgram({"--data-dir", data, "--input", "demo"});
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(runtime.Path() + "/Lumiglow.socket"); },
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(runtime.Folder() + "Lumiglow.socket"); },
                         std::chrono::seconds(10)));
     program->Signal(signal);
     EXPECT_EQ(program->Wait(std::chrono::seconds(10)), 0);

@@ -12,8 +12,8 @@
 #include "desktop_fixture.h"
 #include "engine/engine.h"
 #include "integration/pulse_helpers.h"
+#include "temp_folder.h"
 #include "window/window_fixture.h"
-#include "settings/temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
@@ -32,7 +32,7 @@ class SourceBoxTest : public ::testing::Test {
     actions = std::make_unique<ProgramActions>(input, given);
     ShellOptions options;
     options.start_worker = false;  // the test runs the cycles
-    options.program_folder = folder.Path() + "/";
+    options.program_folder = folder.Folder();
     shell = std::make_unique<AppShell>(*actions, autostart, options);
     shell->SetQuit([] {});
     ASSERT_TRUE(shell->StartUp());
@@ -73,7 +73,7 @@ class SourceBoxTest : public ::testing::Test {
   }
   QString Tooltip() { return box->toolTip(); }
 
-  TemporaryFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   NullSink sink{UniqueName("lumiglow_box")};
   std::unique_ptr<ProgramActions> actions;
   RecordingAutostart autostart;

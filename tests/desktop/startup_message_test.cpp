@@ -22,12 +22,12 @@ QMessageBox* OpenMessage() {
 
 TEST(StartupMessageTest, TheWorkerCyclesWhileTheMessageIsOpen) {
   LUMIGLOW_REQUIRE_DESKTOP();
-  TemporaryFolder folder;  // no effect.sdu
+  TempFolder folder{TempFolder::kEnter};  // no effect.sdu
   ProgramActions actions("demo", true);
   RecordingAutostart autostart;
   ShellOptions options;
   options.show_at_start = true;
-  options.program_folder = folder.Path() + "/";
+  options.program_folder = folder.Folder();
   AppShell shell(actions, autostart, options);
   int quits = 0;
   shell.SetQuit([&quits] { ++quits; });

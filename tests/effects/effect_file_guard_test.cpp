@@ -16,7 +16,7 @@ namespace lumiglow {
 namespace {
 
 using effects_test::EffectRig;
-using effects_test::TempFolder;
+using testing::TempFolder;
 namespace fs = std::filesystem;
 
 const std::string kStep = "100000000000000000";

@@ -14,7 +14,7 @@ namespace {
 
 using effects_test::EffectRig;
 using effects_test::ScopedCurrentDir;
-using effects_test::TempFolder;
+using testing::TempFolder;
 
 // Five entries with no language: "None", three effects and the random entry,
 // each with one step of its own; the same effects listed in English.

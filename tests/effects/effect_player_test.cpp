@@ -12,7 +12,7 @@ namespace {
 
 using effects_test::EffectRig;
 using effects_test::SwitchableSource;
-using effects_test::TempFolder;
+using testing::TempFolder;
 
 const std::string kP1 = "110000000000000000";
 const std::string kP2 = "000000000000000011";

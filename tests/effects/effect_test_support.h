@@ -1,5 +1,5 @@
-// Small fixtures for the effect tests: a temporary folder, a message recorder,
-// a switchable sound source, and an engine wired with the effect stage.
+// Small fixtures for the effect tests: a message recorder, a switchable sound
+// source, and an engine wired with the effect stage.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,30 +19,10 @@
 #include "engine/engine.h"
 #include "engine/recording_source.h"
 #include "settings/current_files.h"
+#include "temp_folder.h"
 #include "texts/ui_texts.h"
 
 namespace lumiglow::effects_test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumiglow-effects-XXXXXX");
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs in `folder` for as long as it lives.
 class ScopedCurrentDir {

@@ -12,7 +12,7 @@ namespace lumiglow {
 namespace {
 
 using effects_test::EffectRig;
-using effects_test::TempFolder;
+using testing::TempFolder;
 
 using Steps = std::vector<std::string>;
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "effect_test_support.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 #include "wav_writer.h"
 
 namespace lumiglow {
@@ -19,7 +19,7 @@ namespace {
 
 using testing::ReadText;
 
-using effects_test::TempFolder;
+using testing::TempFolder;
 
 struct TraceRow {
   double total = 0;

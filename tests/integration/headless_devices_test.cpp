@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -55,14 +57,13 @@ RunResult RunProgram(const std::string& folder, std::vector<std::string> args) {
 }
 
 TEST(HeadlessDevices, AnOfflineRunStartsAndEndsItsOutputsQuietly) {
-  char folder[] = "/tmp/lumiglow-devices-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string effects = std::string(folder) + "/effect.sdu";
+  const lumiglow::testing::TempFolder temp;
+  const std::string folder = temp.Path().string();
+  const std::string effects = folder + "/effect.sdu";
   std::ifstream shipped(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", std::ios::binary);
   std::ofstream(effects, std::ios::binary) << shipped.rdbuf();
-  const RunResult result =
-      RunProgram(folder, {"--headless", "--offline", "--cycles", "20", "--mode", "4", "--data-dir", "."});
-  std::filesystem::remove_all(folder);
+  const RunResult result = RunProgram(
+      folder, {"--headless", "--offline", "--cycles", "20", "--mode", "4", "--data-dir", "."});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.error_output, "lumiglow: обсчитываю встроенную демонстрацию\n");
 }

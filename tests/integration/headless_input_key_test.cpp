@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "pulse_helpers.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -49,10 +49,10 @@ TEST(HeadlessInputKeyTest, CommandLineThenTheKeyThenWhatIsPlaying) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.label);
-    testing::TempDir data;
+    testing::TempFolder data;
     std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu",
-                               data.Path() + "/effect.sdu");
-    const std::string settings = data.Path() + "/setting.dat";
+                               data.Folder() + "effect.sdu");
+    const std::string settings = data.Folder() + "setting.dat";
     if (c.saved[0]) std::ofstream(settings, std::ios::binary) << c.saved;
     std::vector<std::string> argv = {LUMIGLOW_BINARY, "--headless", "--cycles", "20",
                                      "--data-dir",    data.Path()};

@@ -71,10 +71,10 @@ TEST(HeadlessLiveTest, RidesOutAMissingServerAndListensWhenItComes) {
   // The server plays a tone into its only output, whose monitor is then the default source.
   testing::PrivatePulseServer server(
       {"module-null-sink sink_name=out", "module-sine sink=out frequency=1000"});
-  testing::TempDir dir;
-  const std::string trace = dir.Path() + "/trace.csv";
+  testing::TempFolder dir;
+  const std::string trace = dir.Folder() + "trace.csv";
   // The program's files live in a folder of their own, with the shipped effects.
-  const std::string data = dir.Path() + "/data";
+  const std::string data = dir.Folder() + "data";
   std::filesystem::create_directories(data);
   std::filesystem::copy_file(LUMIGLOW_SOURCE_DIR "/assets/effect.sdu", data + "/effect.sdu");
   const auto spawned = Clock::now();

@@ -25,7 +25,7 @@
 #include "settings/preset_switch.h"
 #include "settings/presets.h"
 #include "settings/settings_rig.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 #include "x11_test_display.h"
 
 extern char** environ;
@@ -144,8 +144,8 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   x_.SetLocks(true, false, true);
   x_.WatchLamps();
 
-  char data[] = "/tmp/lumiglow-keyboard-XXXXXX";
-  ASSERT_NE(mkdtemp(data), nullptr);
+  const testing::TempFolder folder;
+  const std::string data = folder.Path().string();
   std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard",
                                    "--data-dir", data};
   args.insert(args.end(), c.args.begin(), c.args.end());
@@ -167,7 +167,6 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
-  std::filesystem::remove_all(data);
   EXPECT_GT(x_.LampChanges(), 0);
   EXPECT_TRUE(x_.LampOn(kCapsLock));
   EXPECT_FALSE(x_.LampOn(kNumLock));
@@ -229,7 +228,7 @@ TEST_F(KeyboardX11Test, ATapShorterThanACycleStepsTheModeOnce) {
 // F6 and F7 held for one cycle, from P1 (mode 1) to P2 (mode 3): P2 is loaded,
 // P1 saved with its own mode, and the mode step steps P2's mode.
 TEST_F(KeyboardX11Test, PresetAndModeKeysTogetherChangeThePresetFirst) {
-  testing::TempFolder folder;
+  testing::TempFolder folder{testing::TempFolder::kEnter};
   testing::WriteFile("P1.patt", "EFFECT CMU=1\r\n");
   testing::WriteFile("P2.patt", "EFFECT CMU=3\r\n");
   testing::SettingsRig rig;

@@ -25,9 +25,9 @@ TEST(ListInputsTest, NullSinkMonitorIsListedAmongTheMonitors) {
 }
 
 TEST(ListInputsTest, WithoutServerSaysSoAndFails) {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   testing::Subprocess program({LUMIGLOW_BINARY, "--list-inputs"},
-                              {{"PULSE_SERVER", "unix:" + dir.Path() + "/absent"}});
+                              {{"PULSE_SERVER", "unix:" + dir.Folder() + "absent"}});
   const auto line = program.NextErrorLine(testing::Clock::now() + std::chrono::seconds(5));
   ASSERT_TRUE(line);
   EXPECT_EQ(line->rfind("lumiglow: no sound server is reachable", 0), 0u) << *line;

@@ -33,7 +33,7 @@
 #include "outputs/fake_devices.h"
 #include "outputs/output_stage.h"
 #include "platform/ola_dmx_sender.h"
-#include "settings/temp_folder.h"
+#include "temp_folder.h"
 
 extern char** environ;
 
@@ -152,16 +152,14 @@ class OlaDmxTest : public ::testing::Test {
     ASSERT_EQ(flock(lock_, LOCK_EX), 0);
     if (!OnPath("olad") || !OnPath("ola_patch")) GTEST_SKIP() << "olad is not installed (ola)";
     if (DaemonAnswers()) GTEST_SKIP() << "an olad already runs on the default port";
-    char folder[] = "/tmp/lumiglow-ola-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
+    folder_ = temp_.emplace().Path().string();
     fs::create_directories(folder_ + "/olad");
     fs::create_directories(folder_ + "/run");
     if (geteuid() == 0) Wait(Spawn({"chown", "nobody", folder_ + "/olad"}));
   }
   void TearDown() override {
     StopDaemon();
-    if (!folder_.empty()) fs::remove_all(folder_);
+    temp_.reset();
     if (lock_ >= 0) close(lock_);  // releases the lock
   }
   void StartDaemon() {
@@ -180,6 +178,7 @@ class OlaDmxTest : public ::testing::Test {
     olad_ = -1;
   }
 
+  std::optional<testing::TempFolder> temp_;  // made once the test is known to run
   std::string folder_;
   pid_t olad_ = -1;
   int lock_ = -1;

@@ -124,18 +124,8 @@ bool ServerAnswers(const std::string& server) {
   return RunCommand("pactl" + ServerOption(server) + " info >/dev/null 2>&1").has_value();
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumiglow-test-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
 PrivatePulseServer::PrivatePulseServer(std::vector<std::string> modules)
-    : address_("unix:" + dir_.Path() + "/native"), modules_(std::move(modules)) {}
+    : address_("unix:" + dir_.Folder() + "native"), modules_(std::move(modules)) {}
 
 bool PrivatePulseServer::Start() {
   std::vector<std::string> argv = {
@@ -145,7 +135,7 @@ bool PrivatePulseServer::Start() {
       "--exit-idle-time=-1",
       "--use-pid-file=no",
       "--disable-shm=yes",
-      "--load=module-native-protocol-unix socket=" + dir_.Path() + "/native auth-anonymous=1"};
+      "--load=module-native-protocol-unix socket=" + dir_.Folder() + "native auth-anonymous=1"};
   for (const auto& module : modules_) argv.push_back("--load=" + module);
   // No session bus: with one (X11 autolaunch finds it through $DISPLAY) every
   // server claims the bus name org.PulseAudio1, and a second private server
@@ -168,7 +158,7 @@ void PrivatePulseServer::Stop() {
   process_->Signal(SIGTERM);
   process_->Wait(std::chrono::seconds(5));
   process_.reset();
-  std::filesystem::remove(dir_.Path() + "/native");
+  std::filesystem::remove(dir_.Folder() + "native");
 }
 
 std::optional<std::string> PrivatePulseServer::Pactl(const std::string& arguments) const {
@@ -199,7 +189,7 @@ void NullSink::Unload() {
 TonePlayer::TonePlayer(const std::string& sink, double frequency, double amplitude, double seconds,
                        const std::string& server) {
   constexpr int kRate = 44100;
-  const std::string path = dir_.Path() + "/tone.wav";
+  const std::string path = dir_.Folder() + "tone.wav";
   SF_INFO info{};
   info.samplerate = kRate;
   info.channels = 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace lumiglow::testing {
 
@@ -47,17 +48,6 @@ std::optional<std::string> RunCommand(const std::string& command);
 // True when `pactl` reaches a server at `server` (the usual one when empty).
 bool ServerAnswers(const std::string& server = {});
 
-// A temporary directory, removed with everything in it at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // A PulseAudio server of the test's own, on a socket in its own directory, with
 // the modules given (e.g. "module-null-sink sink_name=out").
 class PrivatePulseServer {
@@ -73,7 +63,7 @@ class PrivatePulseServer {
   std::optional<std::string> Pactl(const std::string& arguments) const;
 
  private:
-  TempDir dir_;
+  TempFolder dir_;
   std::string address_;
   std::vector<std::string> modules_;
   std::optional<Subprocess> process_;
@@ -105,7 +95,7 @@ class TonePlayer {
   bool Playing() const { return process_ && process_->Started(); }
 
  private:
-  TempDir dir_;
+  TempFolder dir_;
   std::optional<Subprocess> process_;
 };
 

@@ -3,29 +3,19 @@
 // as the kernel's tree has them. Removed with everything in it.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/led_class_lamps.h"
+#include "temp_folder.h"
 
 namespace lumiglow::testing {
 
 class LedMirror {
  public:
   LedMirror() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lumiglow-leds-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
     std::filesystem::create_directories(root_ / "class" / "leds");
     std::filesystem::create_directories(root_ / "devices");
-  }
-  ~LedMirror() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
   LedMirror(const LedMirror&) = delete;
   LedMirror& operator=(const LedMirror&) = delete;
@@ -38,8 +28,8 @@ class LedMirror {
            const std::string& trigger = "none kbd-scrolllock kbd-numlock [kbd-capslock]\n") {
     const std::filesystem::path device = root_ / "devices" / name;
     std::filesystem::create_directories(device);
-    Write(device / "brightness", brightness);
-    Write(device / "trigger", trigger);
+    WriteFile(device / "brightness", brightness);
+    WriteFile(device / "trigger", trigger);
     std::filesystem::create_symlink("../../devices/" + name, root_ / "class" / "leds" / name);
   }
 
@@ -49,14 +39,18 @@ class LedMirror {
     std::filesystem::remove_all(root_ / "devices" / name);
   }
 
-  std::string Brightness(const std::string& name) const { return Read(name, "brightness"); }
-  std::string Trigger(const std::string& name) const { return Read(name, "trigger"); }
+  std::string Brightness(const std::string& name) const {
+    return ReadText(root_ / "devices" / name / "brightness");
+  }
+  std::string Trigger(const std::string& name) const {
+    return ReadText(root_ / "devices" / name / "trigger");
+  }
   bool Lit(const std::string& name) const {
     const std::string text = Brightness(name);
     return !text.empty() && text[0] != '0';
   }
   void SetBrightness(const std::string& name, const std::string& text) {
-    Write(root_ / "devices" / name / "brightness", text);
+    WriteFile(root_ / "devices" / name / "brightness", text);
   }
   // The file a lamp's brightness would be written to becomes unwritable.
   void Block(const std::string& name) {
@@ -66,15 +60,8 @@ class LedMirror {
   }
 
  private:
-  static void Write(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  }
-  std::string Read(const std::string& name, const char* file) const {
-    std::ifstream in(root_ / "devices" / name / file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::filesystem::path root_;
+  TempFolder folder_;
+  const std::filesystem::path root_ = folder_.Path();
 };
 
 }  // namespace lumiglow::testing

@@ -15,32 +15,21 @@
 #include <fstream>
 #include <string>
 
+#include "scoped_env.h"
+#include "temp_folder.h"
+
 namespace lumiglow {
 namespace {
 
 // Points XDG_RUNTIME_DIR at a fresh folder for the test's lifetime.
 class RuntimeFolder {
  public:
-  RuntimeFolder() {
-    char pattern[] = "/tmp/lumiglow-runtime-XXXXXX";
-    path_ = mkdtemp(pattern);
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    if (old) old_ = old;
-    had_old_ = old != nullptr;
-    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~RuntimeFolder() {
-    if (had_old_)
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-    std::filesystem::remove_all(path_);
-  }
   const std::string& Path() const { return path_; }
 
  private:
-  std::string path_, old_;
-  bool had_old_ = false;
+  testing::TempFolder folder_;
+  std::string path_ = folder_.Path().string();
+  testing::ScopedEnv runtime_dir_{"XDG_RUNTIME_DIR", path_};
 };
 
 // Runs `body` in a child process and returns its exit code (a process

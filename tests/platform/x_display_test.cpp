@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "temp_folder.h"
+
 namespace lumiglow {
 namespace {
 
@@ -28,9 +30,8 @@ namespace {
 // A display given as a socket path (as some systems do) is reachable while
 // something listens there.
 TEST(XDisplayTest, AListeningSocketIsReachable) {
-  char pattern[] = "/tmp/lumiglow-x-XXXXXX";
-  const std::string folder = mkdtemp(pattern);
-  const std::string display = folder + "/x:0";
+  const testing::TempFolder folder;
+  const std::string display = folder.Folder() + "x:0";
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -41,7 +42,6 @@ TEST(XDisplayTest, AListeningSocketIsReachable) {
   close(fd);
   unlink(display.c_str());
   EXPECT_FALSE(XDisplayReachable(display));
-  rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "platform/program_path.h"
-#include "settings/temp_folder.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -19,28 +20,13 @@ using testing::ReadText;
 
 class XdgAutostartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lumiglow-config-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
-    std::filesystem::remove_all(folder_);
-  }
   std::string Entry() const { return folder_ + "/config/autostart/Lumiglow.desktop"; }
 
-  std::string folder_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testing::TempFolder temp_;
+  const std::string folder_ = temp_.Path().string();
+  // The tests change both further; they come back as they were.
+  testing::ScopedEnv home_{"HOME"};
+  testing::ScopedEnv config_home_{"XDG_CONFIG_HOME", folder_ + "/config"};
 };
 
 TEST_F(XdgAutostartTest, AddWritesTheEntryWithTheFullPathAndRemoveDeletesIt) {

@@ -12,6 +12,7 @@
 
 #include "program_run.h"
 #include "settings/pref_file.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -20,17 +21,12 @@ namespace fs = std::filesystem;
 
 class DataFolder {
  public:
-  DataFolder() {
-    std::string pattern = "/tmp/lumiglow-rel-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~DataFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return folder_.Path(); }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary | std::ios::trunc) << bytes;
+    folder_.Write(name, bytes);
   }
   std::string Key(const std::string& file, const char* key) const {
-    OpenPrefFile((path_ / file).string());
+    OpenPrefFile((Path() / file).string());
     std::string value = ReadPrefText(key, "<missing>");
     ClosePrefFile();
     return value;
@@ -38,12 +34,12 @@ class DataFolder {
   // A short live run: only a live run saves on the way out.
   RunResult Run() const {
     return RunProgramAs({geteuid(), getegid()},
-                        {"--input", "demo", "--cycles", "3", "--data-dir", path_.string()}, path_,
+                        {"--input", "demo", "--cycles", "3", "--data-dir", Path().string()}, Path(),
                         std::chrono::seconds(20));
   }
 
  private:
-  fs::path path_;
+  testing::TempFolder folder_;
 };
 
 struct EffectFileCase {

@@ -97,14 +97,4 @@ std::string ReadWholeFile(const fs::path& file) {
   return text.str();
 }
 
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "lumiglow-reliability-XXXXXX").string();
-  if (mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code error;
-  if (!path_.empty()) fs::remove_all(path_, error);
-}
-
 }  // namespace lumiglow::reliability

@@ -50,16 +50,4 @@ bool WaitForLines(const std::filesystem::path& file, int lines,
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 
-// A folder of its own under the system's temporary folder, removed with its
-// contents at destruction.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace lumiglow::reliability

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "program_run.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -163,8 +164,8 @@ class HostileFolderTest : public ::testing::TestWithParam<Runner> {
 TEST_P(HostileFolderTest, NothingOutsideTheRunnersOwnFilesIsWritten) {
   for (const FileCase& c : kFileCases) {
     SCOPED_TRACE(c.name);
-    std::string pattern = "/tmp/lumiglow-hostile-XXXXXX";
-    const fs::path base = mkdtemp(pattern.data());
+    const testing::TempFolder folder;
+    const fs::path& base = folder.Path();
     const Scene scene = MakeScene(base);
     c.build(scene);
     // Live, so that the run saves on the way out as a user's session does.
@@ -173,7 +174,6 @@ TEST_P(HostileFolderTest, NothingOutsideTheRunnersOwnFilesIsWritten) {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     c.check(scene, run);
-    fs::remove_all(base);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "mount_namespace.h"
 #include "settings/pref_file.h"
 #include "settings/save_report.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -105,10 +106,8 @@ std::string RunCase(const SaveCase& c, const fs::path& base) {
 TEST(SaveFailureTest, TheOldFileStaysWholeOrTheNewOneIsThereWhole) {
   for (const SaveCase& c : kSaveCases) {
     SCOPED_TRACE(c.name);
-    std::string pattern = "/tmp/lumiglow-save-XXXXXX";
-    const fs::path base = mkdtemp(pattern.data());
-    const IsolatedResult result = InMountNamespace([&] { return RunCase(c, base); });
-    fs::remove_all(base);
+    const testing::TempFolder folder;
+    const IsolatedResult result = InMountNamespace([&] { return RunCase(c, folder.Path()); });
     if (!result.skip.empty()) GTEST_SKIP() << result.skip;
     EXPECT_EQ(result.report, "");
   }

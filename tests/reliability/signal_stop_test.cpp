@@ -1,8 +1,8 @@
 // Every way a headless run can be stopped from outside leaves through the
 // close path: the settings are saved, the trace ends on a whole row, and a
 // trace that cannot be written is one line and exit code 1.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "headless_process.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -59,7 +60,7 @@ std::vector<std::string> LiveRun(const std::string& trace) {
 
 class SignalStopTest : public ::testing::TestWithParam<int> {
  protected:
-  ScratchFolder folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_P(SignalStopTest, SavesAndEndsTheTraceOnAWholeRow) {
@@ -87,7 +88,7 @@ std::ostream& operator<<(std::ostream& out, const GoneReader& c) { return out <<
 
 class GoneReaderTest : public ::testing::TestWithParam<GoneReader> {
  protected:
-  ScratchFolder folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_P(GoneReaderTest, SavesAndEndsQuietly) {
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, GoneReaderTest,
 // Started with standard output closed, the trace would be opened on its number
 // and the lamp lines would run into it.
 TEST(ClosedStandardOutputTest, LampLinesStayOutOfTheTrace) {
-  ScratchFolder folder;
+  testing::TempFolder folder;
   HeadlessProcess program({"--headless", "--offline", "--input", "demo", "--trace", "t.csv",
                            "--data-dir", "data"},
                           folder.Path(), HeadlessProcess::kClosed);
@@ -145,7 +146,7 @@ class TraceWriteErrorTest : public ::testing::TestWithParam<FullTarget> {
   void TearDown() override {
     if (mounted_) umount2(mounted_->c_str(), MNT_DETACH);
   }
-  ScratchFolder folder_;
+  testing::TempFolder folder_;
   std::optional<fs::path> mounted_;
 };
 

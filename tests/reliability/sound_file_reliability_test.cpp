@@ -18,6 +18,7 @@
 #include "headless_process.h"
 #include "platform/audio/sound_file_stream.h"
 #include "reliability_files.h"
+#include "temp_folder.h"
 
 namespace lumiglow::reliability {
 namespace {
@@ -75,7 +76,7 @@ std::ostream& operator<<(std::ostream& out, const LyingFile& c) { return out << 
 
 class LyingHeaderTest : public ::testing::TestWithParam<LyingFile> {
  protected:
-  ScratchFolder folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_P(LyingHeaderTest, RendersWhatIsThereInBoundedMemory) {
@@ -117,7 +118,7 @@ std::vector<float> ReadAll(SampleStream& stream, std::size_t at_a_time) {
 }
 
 TEST_P(ReadSizeTest, SameSamplesWhateverTheBlockAndAfterRewind) {
-  ScratchFolder folder;
+  testing::TempFolder folder;
   const fs::path sound = folder.Path() / "tone.flac";
   ASSERT_TRUE(WriteStereoTone(sound, SF_FORMAT_FLAC, 0.5));
   std::string error;
@@ -187,7 +188,7 @@ class InputKindTest : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(InputKindTest, RefusedAtOnceOrPlayed) {
   const InputCase& c = GetParam();
-  ScratchFolder folder;
+  testing::TempFolder folder;
   const std::string input = c.make(folder.Path());
   HeadlessProcess program({"--headless", "--offline", "--cycles", "5", "--input", input,
                            "--data-dir", "data"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_env.h"
 #include "settings/pref_file.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
@@ -50,21 +51,15 @@ TEST(FirstLanguageTest, OnlyAMissingKeyAsksTheLocale) {
       {"Language = \r\n", ""},
       {"Language = Deutsch\r\n", "Deutsch"},
   };
-  const char* old_all = std::getenv("LC_ALL");
-  const std::string saved = old_all ? old_all : "";
-  setenv("LC_ALL", "en_US.UTF-8", 1);
+  const testing::ScopedEnv locale("LC_ALL", "en_US.UTF-8");
   for (const Case& c : cases) {
-    testing::TempFolder folder;
+    testing::TempFolder folder{testing::TempFolder::kEnter};
     testing::WriteFile("English.lng", "[MainWin]\r\n");
     if (c.settings) testing::WriteFile("setting.dat", c.settings);
     CurrentFiles files;
     ReadEarlySettings(files);
     EXPECT_EQ(files.LanguageName.Get(), c.language) << (c.settings ? c.settings : "(none)");
   }
-  if (old_all)
-    setenv("LC_ALL", saved.c_str(), 1);
-  else
-    unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 }
 
 TEST(HeadlessFilesTest, FreshDataFolderIsCreatedSeededAndTheClosePathWritesIt) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   ASSERT_EQ(RunProgram({"--input", "demo", "--cycles", "3", "--level", "20", "--data-dir", "a/b"}),
             0);
   // The first preset is chosen in the seeded setting.dat; the close path adds the rest.
@@ -100,7 +100,7 @@ TEST(HeadlessFilesTest, FreshDataFolderIsCreatedSeededAndTheClosePathWritesIt) {
 }
 
 TEST(HeadlessFilesTest, StartUpReadsTheFilesAndOverridesAreSaved) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("setting.dat",
             "X_form=70\r\nY_form=80\r\nPreset=Rock\r\nLanguage=English\r\nRS232=COM4\r\n"
             "OUT1=3\r\nKEY_LED=1\r\nInvert=1\r\n");
@@ -142,7 +142,7 @@ TEST(HeadlessFilesTest, AnOfflineRenderLeavesEveryFileAsItWas) {
       {"no cycle", {"--cycles", "0"}},
   };
   for (const Case& c : cases) {
-    TempFolder folder;
+    TempFolder folder{TempFolder::kEnter};
     fs::create_directories("data");
     WriteFile("data/setting.dat", "Preset=Rock\r\nOUT1=3\r\nfr1=30\r\n");
     WriteFile("data/Rock.patt", "Level=50\r\nARU=20\r\nEFFECT CMU=2\r\n");
@@ -161,7 +161,7 @@ TEST(HeadlessFilesTest, AnOfflineRenderLeavesEveryFileAsItWas) {
 
 // A render in a fresh home creates nothing: it reads what a new folder would get.
 TEST(HeadlessFilesTest, AnOfflineRenderWithoutADataFolderCreatesNone) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   ASSERT_EQ(RunProgram({"--offline", "--cycles", "2", "--trace", "t.csv"}), 0);
   EXPECT_FALSE(fs::exists("home"));
   EXPECT_TRUE(fs::exists("t.csv"));
@@ -169,7 +169,7 @@ TEST(HeadlessFilesTest, AnOfflineRenderWithoutADataFolderCreatesNone) {
 
 // No cycle ran, so the worker never copied the level: the preset must keep its own.
 TEST(HeadlessFilesTest, RunWithoutCyclesKeepsThePresetsLevel) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("setting.dat", "Preset=Rock\r\n");
   WriteFile("Rock.patt", "Level=50\r\nARU=20\r\n");
   ASSERT_EQ(RunProgram({"--input", "demo", "--cycles", "0", "--data-dir", "."}), 0);
@@ -180,7 +180,7 @@ TEST(HeadlessFilesTest, RunWithoutCyclesKeepsThePresetsLevel) {
 }
 
 TEST(HeadlessFilesTest, WithoutDataDirTheUsersFolderIsUsed) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("setting.dat", "Preset=Zed\r\n");
   ASSERT_EQ(RunProgram({"--input", "demo", "--cycles", "1"}), 0);
   const fs::path user = "home/.local/share/lumiglow";
@@ -191,7 +191,7 @@ TEST(HeadlessFilesTest, WithoutDataDirTheUsersFolderIsUsed) {
 }
 
 TEST(HeadlessFilesTest, TerminationSignalLeavesThroughTheClosePath) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   int output = -1;
   const pid_t pid = Start({"--input", "demo", "--data-dir", folder.Path().string()}, &output);
   ASSERT_TRUE(ReadLines(output, 3));  // running: three cycles shown
@@ -206,7 +206,7 @@ TEST(HeadlessFilesTest, TerminationSignalLeavesThroughTheClosePath) {
 }
 
 TEST(HeadlessFilesTest, DataFolderThatCannotBeMadeIsAnError) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("plain", "");
   EXPECT_EQ(RunProgram({"--input", "demo", "--cycles", "1", "--data-dir", "plain/sub"}), 2);
 }

@@ -13,7 +13,7 @@ namespace lumiglow {
 namespace {
 
 TEST(InputSettingTest, OnlyASourceChoiceIsTaken) {
-  testing::TempFolder folder;
+  testing::TempFolder folder{testing::TempFolder::kEnter};
   const struct {
     const char* line;
     std::optional<std::string> expected;
@@ -34,7 +34,7 @@ TEST(InputSettingTest, OnlyASourceChoiceIsTaken) {
 }
 
 TEST(InputSettingTest, SavingKeepsTheOtherLines) {
-  testing::TempFolder folder;
+  testing::TempFolder folder{testing::TempFolder::kEnter};
   std::ofstream("setting.dat", std::ios::binary)
       << "Preset = Rock\r\nINPUT = default\r\nfr1 = 3\r\n";
   SaveInputSetting("pulse:out.monitor");

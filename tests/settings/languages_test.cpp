@@ -46,7 +46,7 @@ void ExpectBuiltIn(SettingsRig& rig) {
 }
 
 TEST(LanguagesTest, MissingFileGivesTheBuiltInTexts) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   Apply(rig, ".lng");
   ExpectBuiltIn(rig);
@@ -54,7 +54,7 @@ TEST(LanguagesTest, MissingFileGivesTheBuiltInTexts) {
 }
 
 TEST(LanguagesTest, BuiltInTrayMenuIsTheMenuOfAMissingFile) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   Apply(rig, ".lng");
   const TrayMenuTexts built_in = BuiltInTrayMenu();
@@ -65,7 +65,7 @@ TEST(LanguagesTest, BuiltInTrayMenuIsTheMenuOfAMissingFile) {
 }
 
 TEST(LanguagesTest, FileWithOnlyAc15ChangesTheNoneEntriesOnly) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("Only.lng", "[MainWin]\r\nac15=Nix\r\n");
   SettingsRig rig;
   Apply(rig, "Only.lng");
@@ -77,7 +77,7 @@ TEST(LanguagesTest, FileWithOnlyAc15ChangesTheNoneEntriesOnly) {
 }
 
 TEST(LanguagesTest, KeysOutsideMainWinHaveNoEffect) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("Stray.lng", "ac7=Quit\r\n[Other]\r\nac7=Leave\r\n");
   SettingsRig rig;
   Apply(rig, "Stray.lng");
@@ -105,7 +105,7 @@ TEST(LanguagesTest, ShippedEnglishTranslatesEveryKey) {
 }
 
 TEST(LanguagesTest, SwitchingToALanguageWithoutAFileBringsBackTheBuiltInTexts) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   fs::copy_file(kShippedEnglish, "English.lng");
   SettingsRig rig;
   Apply(rig, "English.lng");
@@ -118,7 +118,7 @@ TEST(LanguagesTest, SwitchingToALanguageWithoutAFileBringsBackTheBuiltInTexts) {
 }
 
 TEST(LanguagesTest, TheAbsentPortsMarkFollowsTheLanguage) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   fs::copy_file(kShippedEnglish, "English.lng");
   SettingsRig rig;
   for (const std::string& item : {std::string(), std::string("/dev/ttyS0"),
@@ -134,7 +134,7 @@ TEST(LanguagesTest, TheAbsentPortsMarkFollowsTheLanguage) {
 }
 
 TEST(LanguagesTest, CyrillicPlainFileIsAppliedByteForByteAndNeverWritten) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   const std::string file =
       "[MainWin]\r\nac7 = " + Ru("Закрыть") + "\r\nac41=" + Ru("Наоборот") + "\r\n";
   const std::string name = Ru("Русский") + ".lng";
@@ -147,7 +147,7 @@ TEST(LanguagesTest, CyrillicPlainFileIsAppliedByteForByteAndNeverWritten) {
 }
 
 TEST(LanguagesTest, ListingIsSortedAndSelectsTheSavedLanguage) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   for (const char* name : {"Zulu.lng", "English.lng", "Русский.lng", "x.patt"}) WriteFile(name, "");
   Controls controls;
   ListLanguages(folder.Folder(), "English", controls);

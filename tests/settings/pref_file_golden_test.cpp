@@ -33,7 +33,7 @@ class PrefFileGoldenTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(PrefFileGoldenTest, ReadsAndRewritesExactly) {
   const GoldenCase& c = GetParam();
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   if (c.input) WriteFile(kFile, *c.input);
   EXPECT_EQ(OpenPrefFile(kFile), c.input.has_value());
   const std::string reads = c.operations();
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefFileTest, WriteProtectedFileReadsButIsNeverWritten) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kFile, "a=1\r\n");
   chmod(kFile, 0444);
   ASSERT_TRUE(OpenPrefFile(kFile));
@@ -205,7 +205,7 @@ TEST(PrefFileTest, WriteProtectedFileReadsButIsNeverWritten) {
 }
 
 TEST(PrefFileTest, WithoutACurrentFileReadsGiveDefaultsAndWritesNothing) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   ClosePrefFile();
   EXPECT_FALSE(SelectPrefGroup(""));
   EXPECT_EQ(ReadPrefText("a", "d"), "d");
@@ -216,7 +216,7 @@ TEST(PrefFileTest, WithoutACurrentFileReadsGiveDefaultsAndWritesNothing) {
 }
 
 TEST(PrefFileTest, OpeningAnotherFileWritesTheCurrentOneFirst) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   OpenPrefFile("one.ini");
   WritePrefText("a", "1");
   OpenPrefFile("two.ini");

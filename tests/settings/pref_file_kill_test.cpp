@@ -28,7 +28,7 @@ void Save(char letter) {
 }
 
 TEST(PrefFileKillTest, SaveKilledAtRandomMomentsLeavesOldOrNewContent) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   Save('B');
   const auto content_b = ReadFile("setting.dat");
   const auto started = std::chrono::steady_clock::now();

@@ -37,7 +37,7 @@ int FilesIn(const fs::path& folder) {
 }
 
 TEST(PrefStorageTest, RewriteReplacesTheFileAndKeepsItsPermissions) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("s.dat", "a=1\r\n");
   chmod("s.dat", 0640);
   struct stat before{};
@@ -52,7 +52,7 @@ TEST(PrefStorageTest, RewriteReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST(PrefStorageTest, SaveRemovesOnlyOldTemporaryFilesOfThatFile) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   const char* const kOld = ".s.dat.lumiglow-abc123.tmp";
   const char* const kYoung = ".s.dat.lumiglow-def456.tmp";
   const char* const kOther[] = {".t.dat.lumiglow-abc123.tmp", ".s.dat.lumiglow-abc1234.tmp",
@@ -69,7 +69,7 @@ TEST(PrefStorageTest, SaveRemovesOnlyOldTemporaryFilesOfThatFile) {
 }
 
 TEST(PrefStorageTest, NewFileGetsTheUsualPermissions) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   const mode_t old_mask = umask(022);
   WriteOneKey("new.dat", "a", "1");
   umask(old_mask);
@@ -79,7 +79,7 @@ TEST(PrefStorageTest, NewFileGetsTheUsualPermissions) {
 }
 
 TEST(PrefStorageTest, SymbolicLinkIsFollowed) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   fs::create_directory("real");
   WriteFile("real/target.dat", "a=1\r\n");
   fs::create_symlink("real/target.dat", "s.dat");
@@ -89,7 +89,7 @@ TEST(PrefStorageTest, SymbolicLinkIsFollowed) {
 }
 
 TEST(PrefStorageTest, PipesAndFoldersAreNeverOpenedNorReplaced) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   ASSERT_EQ(mkfifo("pipe.dat", 0644), 0);
   fs::create_directory("folder.dat");
   fs::create_symlink("pipe.dat", "link.dat");
@@ -106,7 +106,7 @@ TEST(PrefStorageTest, PipesAndFoldersAreNeverOpenedNorReplaced) {
 }
 
 TEST(PrefStorageTest, MissingFolderGivesDefaultsAndCreatesNothing) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   EXPECT_FALSE(OpenPrefFile("no/such/folder/s.dat"));
   EXPECT_EQ(ReadPrefDecimal("a", 7), 7);
   WritePrefDecimal("a", 1);
@@ -127,7 +127,7 @@ bool SetImmutable(const char* folder, bool on) {
 }
 
 TEST(PrefStorageTest, FolderThatTakesNoNewFileIsRewrittenInPlace) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   fs::create_directory("locked");
   WriteFile("locked/s.dat", "a=1\r\n");
   const bool immutable = SetImmutable("locked", true);
@@ -142,7 +142,7 @@ TEST(PrefStorageTest, FolderThatTakesNoNewFileIsRewrittenInPlace) {
 
 // The user-interface thread saving while the worker loads and saves thresholds.
 TEST(PrefFileConcurrency, EachThreadHasItsOwnCurrentFile) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   std::promise<void> a_open, b_wrote;
   std::thread b([&] {
     a_open.get_future().wait();
@@ -163,7 +163,7 @@ TEST(PrefFileConcurrency, EachThreadHasItsOwnCurrentFile) {
 }
 
 TEST(PrefFileConcurrency, SecondOpenerWaitsAndKeepsBothWrites) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   std::promise<void> first_open;
   std::thread first([&] {
     OpenPrefFile("setting.dat");

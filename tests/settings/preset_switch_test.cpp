@@ -53,7 +53,7 @@ struct HotkeyRig {
     rig.engine.SetKeyState(held.get());
   }
 
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   PresetSwitch presets{[this] { ChangePreset(rig.context); }};
   std::unique_ptr<HeldKeys> held;

@@ -30,7 +30,7 @@ void SelectPreset(SettingsRig& rig, const std::string& name) {
 }
 
 TEST(PresetsTest, ListingIsSortedByByteAndSelectsTheExactName) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   for (const char* name : {"b.patt", "A.patt", "a.patt", ".patt", "c.PATT", "Рок.patt", "x.lng"})
     WriteFile(name, "");
   fs::create_directory("dir.patt");
@@ -54,7 +54,7 @@ TEST(PresetsTest, ListingIsSortedByByteAndSelectsTheExactName) {
 }
 
 TEST(PresetsTest, LoadingSetsBarsModeEffectAndEffectFile) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("Rock.patt",
             "Level=50\r\nARU=20\r\nBright=$F\r\nStep=300\r\nEFFECT CMU=257\r\nEFFECT SDU=-2\r\n"
             "EFFECT FILE = my.sdu\r\nEFFECT DELAY=4\r\n");
@@ -73,7 +73,7 @@ TEST(PresetsTest, LoadingSetsBarsModeEffectAndEffectFile) {
 }
 
 TEST(PresetsTest, FileWithOnlyTheEffectDelaySetsEverythingElseToZero) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("p.patt", "EFFECT DELAY=3\r\n");
   SettingsRig rig;
   rig.files.EffectFileName.Set("other.sdu");
@@ -92,7 +92,7 @@ TEST(PresetsTest, FileWithOnlyTheEffectDelaySetsEverythingElseToZero) {
 }
 
 TEST(PresetsTest, PresetThatDoesNotOpenChangesNothing) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   LoadPreset(rig.context);  // no selection: the file ".patt"
   EXPECT_EQ(rig.controls.State(ctl::kLevelBar), 35);
@@ -102,7 +102,7 @@ TEST(PresetsTest, PresetThatDoesNotOpenChangesNothing) {
 }
 
 TEST(PresetsTest, NewPresetFileHoldsItsKeysInSaveOrder) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   rig.files.PresetName.Set("New");
   rig.state().MasterLevel = 44;
@@ -130,7 +130,7 @@ Playing Current(SettingsRig& rig) {
 }
 
 TEST(PresetsTest, SwitchingAToBToARestoresA) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("A.patt",
             "Level=10\r\nARU=11\r\nBright=1\r\nStep=2\r\nEFFECT CMU=2\r\nEFFECT SDU=3\r\n");
   WriteFile("B.patt",
@@ -162,7 +162,7 @@ TEST(PresetsTest, SwitchingAToBToARestoresA) {
 }
 
 TEST(PresetsTest, ChoosingTheCurrentPresetDoesNothing) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("A.patt", "Level=10\r\n");
   SettingsRig rig;
   rig.files.PresetName.Set("A");
@@ -174,7 +174,7 @@ TEST(PresetsTest, ChoosingTheCurrentPresetDoesNothing) {
 }
 
 TEST(PresetsTest, ManualPresetLoadsTheThresholdsOthersZeroThem) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile("setting.dat", "fr1=33\r\n");
   WriteFile("Manual.patt", "EFFECT CMU=1\r\n");
   WriteFile("Auto.patt", "EFFECT CMU=2\r\n");

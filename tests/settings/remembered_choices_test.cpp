@@ -59,7 +59,7 @@ const PresetCase kPresetCases[] = {
 TEST(RememberedPresetTest, OnlyAPresetThatCouldHaveBeenLoadedIsSaved) {
   for (const PresetCase& c : kPresetCases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    TempFolder folder{TempFolder::kEnter};
     const std::string old = "Level=50\r\nARU=20\r\n";
     if (c.file_exists) WriteFile(c.preset + ".patt", old);
     SettingsRig rig;
@@ -84,7 +84,7 @@ TEST(RememberedPresetTest, OnlyAPresetThatCouldHaveBeenLoadedIsSaved) {
 TEST(RememberedPresetTest, NamesThatLeaveTheFolderSelectAndSaveNothing) {
   for (const std::string name : {"../out/evil", "/tmp/evil", ".."}) {
     SCOPED_TRACE(name);
-    TempFolder folder;
+    TempFolder folder{TempFolder::kEnter};
     fs::create_directory("out");
     SettingsRig rig;
     rig.files.PresetName.Set(name);
@@ -103,7 +103,7 @@ TEST(RememberedPresetTest, NamesThatLeaveTheFolderSelectAndSaveNothing) {
 }
 
 TEST(RememberedPortTest, AnAbsentPortIsSavedAsItsPort) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   SaveOnClose(rig.context, {}, AbsentPortItem("/dev/ttyUSB7", "absent"));
   EXPECT_NE(ReadFile("setting.dat")->find("RS232 = /dev/ttyUSB7\r\n"), std::string::npos);

@@ -39,7 +39,7 @@ class SaveReportTest : public ::testing::Test {
   }
   std::string Path(const char* file) const { return (fs::current_path() / file).string(); }
 
-  TempFolder folder_;
+  TempFolder folder_{TempFolder::kEnter};
   std::vector<std::string> lines_;
 };
 

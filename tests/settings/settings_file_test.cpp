@@ -20,7 +20,7 @@ using testing::TempFolder;
 using testing::WriteFile;
 
 TEST(SettingsFileTest, EarlySettingsReadNumbersInEveryFormAndTheNames) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(
       kSettingFile,
       "X_form = 100\r\nY_form=-5\r\nPID=$1F\r\nVID=%101\r\nPreset = Rock \r\nLanguage=English\r\n");
@@ -35,7 +35,7 @@ TEST(SettingsFileTest, EarlySettingsReadNumbersInEveryFormAndTheNames) {
 }
 
 TEST(SettingsFileTest, EarlySettingsWithoutTheFileKeepTheStartValues) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   CurrentFiles files;
   const EarlySettings early = ReadEarlySettings(files);
   EXPECT_EQ(early.X_form, 0);
@@ -53,7 +53,7 @@ struct ColourCase {
 class ReadColoursTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ReadColoursTest, FileOrMissingFileColours) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   if (GetParam().file) WriteFile(kColourFile, *GetParam().file);
   DisplayColours colours;
   colours.ChannelColours[5] = 1;  // whatever was there before
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsFileTest, ControlSettingsGoIntoTheirControlsAndTheScanGetsTheSerialPort) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile,
             "fr1=39\r\nfr2=50\r\nfr3=-1\r\nfr4=$A\r\nKEY_LED=1\r\nLPT_LED=2\r\nOUT1=-1\r\n"
             "OUT2=0\r\nOUT3=18\r\nOUT4=19\r\nInvert=1\r\nRS232=COM3\r\n");
@@ -102,7 +102,7 @@ TEST(SettingsFileTest, ControlSettingsGoIntoTheirControlsAndTheScanGetsTheSerial
 }
 
 TEST(SettingsFileTest, MissingSerialKeyReadsAsNo) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, "Invert=0\r\n");
   Controls controls;
   EXPECT_EQ(ReadControlSettings(controls).RS232, Cp1251FromUtf8("Нет"));
@@ -116,7 +116,7 @@ TEST(SettingsFileTest, OutputDelayIsHeldInItsRange) {
                                                           {"OUT_DELAY=abc\r\n", 0},
                                                           {"OUT_DELAY=20\r\n", 20}};
   for (const auto& [text, cycles] : cases) {
-    TempFolder folder;
+    TempFolder folder{TempFolder::kEnter};
     WriteFile(kSettingFile, "Invert=0\r\n" + text);
     Controls controls;
     EXPECT_EQ(ReadControlSettings(controls).OUT_DELAY, cycles) << text;
@@ -124,7 +124,7 @@ TEST(SettingsFileTest, OutputDelayIsHeldInItsRange) {
 }
 
 TEST(SettingsFileTest, DmxKeysGiveUniverseStartAndLevelAndFillTheBoxes) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, "DMX_UNIVERSE = 3\r\nDMX_START = 600\r\nDMX_LEVEL = 1\r\n");
   Controls controls;
   const DmxSettings dmx = ReadControlSettings(controls).dmx;
@@ -135,7 +135,7 @@ TEST(SettingsFileTest, DmxKeysGiveUniverseStartAndLevelAndFillTheBoxes) {
 }
 
 TEST(SettingsFileTest, SavedDmxKeysReadBackAndLeaveTheLevelAlone) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, "DMX_LEVEL = 1\r\nInvert = 0\r\n");
   for (const DmxSettings& dmx : {DmxSettings{12, 40, false}, DmxSettings{std::nullopt, 7, false}}) {
     SaveDmxSettings(dmx);
@@ -148,7 +148,7 @@ TEST(SettingsFileTest, SavedDmxKeysReadBackAndLeaveTheLevelAlone) {
 }
 
 TEST(SettingsFileTest, WithoutTheFileControlsKeepTheirStartAndNoScanRuns) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   Controls controls;
   bool scanned = false;
   const ControlSettings read = ReadControlSettings(controls, [&](const auto&) { scanned = true; });
@@ -160,7 +160,7 @@ TEST(SettingsFileTest, WithoutTheFileControlsKeepTheirStartAndNoScanRuns) {
 }
 
 TEST(SettingsFileTest, ThresholdsLoadOnlyFromAnExistingFileAndSaveOnlyInManualMode) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   rig.thresholds.LoadThresholds();
   EXPECT_EQ(rig.state().ThresholdsLoaded, 0);
@@ -181,7 +181,7 @@ TEST(SettingsFileTest, ThresholdsLoadOnlyFromAnExistingFileAndSaveOnlyInManualMo
 
 // Closing the window on a fresh folder in manual mode.
 TEST(SettingsFileTest, SaveOnCloseCreatesTheFileWithItsKeysInOrder) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   rig.state().LightMode = kModeManual;
   for (int c = 1; c <= 18; ++c) rig.controls.SetState(ctl::ThresholdBar(c), c + 1);
@@ -205,7 +205,7 @@ TEST(SettingsFileTest, SaveOnCloseCreatesTheFileWithItsKeysInOrder) {
 }
 
 TEST(SettingsFileTest, SaveOnExitKeepsTheWindowPositionAndTheSerialPort) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, "X_form=5\r\nRS232=COM2\r\nfr1=3\r\n");
   SettingsRig rig;
   rig.state().LightMode = kModeAuto;  // thresholds are not saved outside manual mode
@@ -220,7 +220,7 @@ TEST(SettingsFileTest, SaveOnExitKeepsTheWindowPositionAndTheSerialPort) {
 }
 
 TEST(SettingsFileTest, SaveOnLanguageChangeWritesItsKeysInOrder) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;
   rig.controls.AddItem(ctl::kLanguageBox, "English");
   rig.controls.SetState(ctl::kLanguageBox, 0);
@@ -233,7 +233,7 @@ TEST(SettingsFileTest, SaveOnLanguageChangeWritesItsKeysInOrder) {
 }
 
 TEST(SettingsFileTest, MinimisedWindowPositionIsNotSaved) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   SaveWindowPosition({-32000, -32000}, true);
   EXPECT_FALSE(ReadFile(kSettingFile));
   SaveWindowPosition({40, 50}, false);
@@ -241,7 +241,7 @@ TEST(SettingsFileTest, MinimisedWindowPositionIsNotSaved) {
 }
 
 TEST(SettingsFileTest, ChannelColourIsKeptOnlyWhenTheColourFileExists) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   DisplayColours colours;
   EXPECT_FALSE(SaveChannelColour(7, 0x123456, colours));
   EXPECT_EQ(colours.ChannelColours[7], 255);
@@ -270,7 +270,7 @@ std::string BinaryBytes() {
 class BadSettingsFileTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadSettingsFileTest, DefaultsApplyAndTheContentSurvivesASave) {
-  TempFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, GetParam().bytes);
   CurrentFiles files;
   const EarlySettings early = ReadEarlySettings(files);

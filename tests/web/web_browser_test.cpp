@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "live_program.h"
+#include "temp_folder.h"
 #include "wav_writer.h"
 
 namespace lumiglow {
@@ -69,10 +70,8 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
     if (status != 0) GTEST_SKIP() << "playwright-core could not be installed with npm:\n" << log;
   }
 
-  const fs::path dir =
-      fs::temp_directory_path() / ("lumiglow-browser-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::TempFolder folder;
+  const fs::path& dir = folder.Path();
   WriteBursts(dir / "bursts.wav");
   {
     std::ofstream settings(dir / "setting.dat", std::ios::binary);
@@ -136,7 +135,6 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   // setting.dat: the close path of the manual mode keeps the thresholds.
   EXPECT_EQ(SettingKey(dir / "setting.dat", "fr5"), std::to_string(top));
   EXPECT_EQ(SettingKey(dir / "setting.dat", "fr4"), "1");
-  fs::remove_all(dir);
 }
 
 }  // namespace

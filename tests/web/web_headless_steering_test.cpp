@@ -87,7 +87,7 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
   testing::PseudoTerminal pty;
   ASSERT_FALSE(pty.Path().empty());
 
-  testing::TempDir data;
+  testing::TempFolder data;
   const fs::path dir = data.Path();
   std::ofstream(dir / "setting.dat", std::ios::binary) << "RS232 = " << pty.Path() << "\r\n";
   const int port = FreePort();

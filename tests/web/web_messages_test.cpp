@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "settings/pref_file.h"
+#include "temp_folder.h"
 #include "web/web_texts.h"
 #include "web/web_token.h"
 
@@ -76,14 +77,7 @@ TEST(WebMessagesTest, SetupTextsAreEscapedForThePage) {
 
 class WebFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumiglow-web-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(WebFolderTest, ShippedEnglishAndAFileWithoutTheKeysGiveEveryText) {
@@ -93,38 +87,38 @@ TEST_F(WebFolderTest, ShippedEnglishAndAFileWithoutTheKeysGiveEveryText) {
   EXPECT_EQ(english[1], "Mode");
   EXPECT_EQ(english[29], "Devices");
   for (const std::string& text : english) EXPECT_FALSE(text.empty());
-  const WebTexts missing = ReadWebTexts((dir_ / "Nowhere.lng").string());
+  const WebTexts missing = ReadWebTexts((folder_.Path() / "Nowhere.lng").string());
   EXPECT_EQ(missing, BuiltInWebTexts());
-  EXPECT_FALSE(fs::exists(dir_ / "Nowhere.lng"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "Nowhere.lng"));
 }
 
 TEST_F(WebFolderTest, TheTokenIsMadeOnceAndKeptForTheUserAlone) {
   std::string error;
-  const std::string token = LoadOrMakeWebToken(dir_.string(), error);
+  const std::string token = LoadOrMakeWebToken(folder_.Path().string(), error);
   ASSERT_EQ(token.size(), 32u) << error;
   struct stat info {};
-  ASSERT_EQ(::lstat((dir_ / kWebTokenFile).c_str(), &info), 0);
+  ASSERT_EQ(::lstat((folder_.Path() / kWebTokenFile).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(LoadOrMakeWebToken(dir_.string(), error), token);
+  EXPECT_EQ(LoadOrMakeWebToken(folder_.Path().string(), error), token);
   EXPECT_TRUE(TokensMatch(token, token));
   EXPECT_FALSE(TokensMatch(token.substr(0, 31), token));
   EXPECT_FALSE(TokensMatch("", ""));
 
   // A token others could read is no secret: a new one replaces it.
-  ::chmod((dir_ / kWebTokenFile).c_str(), 0644);
-  const std::string second = LoadOrMakeWebToken(dir_.string(), error);
+  ::chmod((folder_.Path() / kWebTokenFile).c_str(), 0644);
+  const std::string second = LoadOrMakeWebToken(folder_.Path().string(), error);
   EXPECT_NE(second, token);
-  ASSERT_EQ(::lstat((dir_ / kWebTokenFile).c_str(), &info), 0);
+  ASSERT_EQ(::lstat((folder_.Path() / kWebTokenFile).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   // A link in its place is replaced, never written through.
-  { std::ofstream(dir_ / "elsewhere") << "keep\n"; }
-  fs::remove(dir_ / kWebTokenFile);
-  fs::create_symlink(dir_ / "elsewhere", dir_ / kWebTokenFile);
-  const std::string third = LoadOrMakeWebToken(dir_.string(), error);
+  { std::ofstream(folder_.Path() / "elsewhere") << "keep\n"; }
+  fs::remove(folder_.Path() / kWebTokenFile);
+  fs::create_symlink(folder_.Path() / "elsewhere", folder_.Path() / kWebTokenFile);
+  const std::string third = LoadOrMakeWebToken(folder_.Path().string(), error);
   EXPECT_EQ(third.size(), 32u);
-  EXPECT_FALSE(fs::is_symlink(dir_ / kWebTokenFile));
-  std::ifstream kept(dir_ / "elsewhere");
+  EXPECT_FALSE(fs::is_symlink(folder_.Path() / kWebTokenFile));
+  std::ifstream kept(folder_.Path() / "elsewhere");
   std::string line;
   std::getline(kept, line);
   EXPECT_EQ(line, "keep");

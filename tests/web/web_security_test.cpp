@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "live_program.h"
+#include "temp_folder.h"
 #include "web_client.h"
 
 namespace lumiglow {
@@ -30,17 +31,10 @@ struct HttpCase {
 class WebSecurityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumiglow-websec-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     port_ = FreePort();
     host_ = "127.0.0.1:" + std::to_string(port_);
   }
-  void TearDown() override {
-    program_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { program_.reset(); }
 
   // `bind` empty: as setting.dat's WEB key says; "none": no remote at all.
   void Start(const std::string& bind) {
@@ -50,7 +44,7 @@ class WebSecurityTest : public ::testing::Test {
       args.push_back("--web");
       args.push_back(bind);
     }
-    program_ = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, dir_, args);
+    program_ = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, folder_.Path(), args);
     if (bind == "none") return;
     url_ = program_->WaitForUrl();
     ASSERT_FALSE(url_.empty()) << program_->Errors();
@@ -62,7 +56,7 @@ class WebSecurityTest : public ::testing::Test {
     return StatusOf(c.ReadAll(1500ms));
   }
 
-  fs::path dir_;
+  testing::TempFolder folder_;
   int port_ = 0;
   std::string host_;
   std::string url_;
@@ -72,7 +66,7 @@ class WebSecurityTest : public ::testing::Test {
 TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
   Start("0.0.0.0:" + std::to_string(port_));
   std::string token;
-  std::ifstream(dir_ / "web_token") >> token;
+  std::ifstream(folder_.Path() / "web_token") >> token;
   ASSERT_EQ(token.size(), 32u);
   EXPECT_NE(url_.find("?token=" + token), std::string::npos) << url_;
   const std::string with = "/?token=" + token;
@@ -227,24 +221,23 @@ TEST_F(WebSecurityTest, WithoutTheOptionNothingListensAndNoTokenIsMade) {
     EXPECT_EQ(listening.count(target.substr(8, target.size() - 9)), 0u) << "a listening socket";
   }
   EXPECT_EQ(program_->Errors().find("web remote"), std::string::npos) << program_->Errors();
-  EXPECT_FALSE(fs::exists(dir_ / "web_token"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "web_token"));
   EXPECT_EQ(program_->Stop(), 0);
 }
 
 TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
-  fs::create_directories(dir_);
-  std::ofstream(dir_ / "setting.dat", std::ios::binary)
+  std::ofstream(folder_.Path() / "setting.dat", std::ios::binary)
       << "Invert = 0\r\nWEB = " << port_ << "\r\n";
   Start("");
   EXPECT_EQ(url_, "http://" + host_ + "/");
-  EXPECT_FALSE(fs::exists(dir_ / "web_token"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "web_token"));
   EXPECT_EQ(Status(Request("/", host_)), 200);
   EXPECT_EQ(Status(Request("/", "localhost:" + std::to_string(port_))), 200);
   EXPECT_EQ(Status(Request("/", "attacker.example:" + std::to_string(port_))), 421);
   EXPECT_EQ(Status(Request("/", host_, "Origin: http://attacker.example\r\n")), 403);
   EXPECT_EQ(program_->Stop(), 0);
   // Saving on close keeps the key.
-  std::ifstream settings(dir_ / "setting.dat");
+  std::ifstream settings(folder_.Path() / "setting.dat");
   const std::string text((std::istreambuf_iterator<char>(settings)),
                          std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("WEB = " + std::to_string(port_) + "\r\n"), std::string::npos) << text;

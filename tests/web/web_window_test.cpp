@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "live_program.h"
+#include "temp_folder.h"
 #include "web_client.h"
 
 namespace lumiglow {
@@ -22,9 +23,8 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0')
     GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
-  const fs::path dir =
-      fs::temp_directory_path() / ("lumiglow-webwin-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const testing::TempFolder folder;
+  const fs::path& dir = folder.Path();
   fs::create_directories(dir / "runtime");
   fs::permissions(dir / "runtime", fs::perms::owner_all);
   // The effect file, or start-up stops at the message that it cannot be read.
@@ -60,7 +60,6 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   // The DMX boxes' own step keeps them at once.
   EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_UNIVERSE"), "2");
   EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_START"), "40");
-  fs::remove_all(dir);
 }
 
 TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
@@ -69,9 +68,8 @@ TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
     GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
   if (std::system("pactl info >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no Pulse server answers (scripts/start-pulse.sh starts one)";
-  const fs::path dir =
-      fs::temp_directory_path() / ("lumiglow-websrc-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const testing::TempFolder folder;
+  const fs::path& dir = folder.Path();
   fs::create_directories(dir / "runtime");
   fs::permissions(dir / "runtime", fs::perms::owner_all);
   fs::copy_file(fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "effect.sdu", dir / "effect.sdu");
@@ -104,7 +102,6 @@ TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
   }
   // The box's own step keeps the choice as INPUT at once.
   EXPECT_EQ(SettingKey(dir / "setting.dat", "INPUT"), wanted);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(LanguagePrefixTest, TextFileNames) {
 
 class AuxWindowsTest : public ::testing::Test {
  protected:
-  TemporaryFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   std::vector<int> oks;
   AuxWindows aux{[this](int button) { oks.push_back(button); }};
 

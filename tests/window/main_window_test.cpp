@@ -409,7 +409,7 @@ TEST_F(ShellTest, TheEffectFileButtonRefillsTheBoxFromTheChosenFile) {
   QString title, filter;
   shell->SetFileChooser([&](const QString& t, const QString& f) {
     title = t, filter = f;
-    return QString::fromStdString(folder.Path() + "/party.sdu");
+    return QString::fromStdString(folder.Folder() + "party.sdu");
   });
   actions.Clear();
   QTest::mouseClick(shell->Window()->Control(ctl::kLoadEffectButton), Qt::LeftButton);

@@ -1,21 +1,21 @@
 // The window with the real subsystems behind it: both exit paths write
 // setting.dat with their keys in order, and the preset; start-up reads the
 // files the user keeps; the DMX boxes save what the user enters.
+#include "app/window/program_actions.h"
+
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
 #include <QTest>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/window/program_actions.h"
 #include "app/window/tray_icon.h"
+#include "temp_folder.h"
 #include "window_fixture.h"
-#include "settings/temp_folder.h"
 
 namespace lumiglow::testing {
 namespace {
@@ -42,14 +42,14 @@ class ProgramActionsTest : public ::testing::Test {
   void Start() {
     ShellOptions options;
     options.start_worker = false;
-    options.program_folder = folder.Path() + "/";
+    options.program_folder = folder.Folder();
     shell = std::make_unique<AppShell>(actions, autostart, options);
     shell->SetQuit([this] { ++quits; });
     ASSERT_TRUE(shell->StartUp());
   }
   void TearDown() override { shell.reset(); }
 
-  TemporaryFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   ProgramActions actions{"demo", true};
   RecordingAutostart autostart;
   std::unique_ptr<AppShell> shell;

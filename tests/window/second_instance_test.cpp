@@ -12,16 +12,16 @@
 #include <thread>
 
 #include "platform/single_instance.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
 
 TEST(SecondInstanceTest, EndsAtOnceWithExitCodeZero) {
-  char pattern[] = "/tmp/lumiglow-second-XXXXXX";
-  const std::string runtime = mkdtemp(pattern);
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string saved = old ? old : "";
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const testing::TempFolder folder;
+  const std::string runtime = folder.Path().string();
+  const testing::ScopedEnv runtime_dir("XDG_RUNTIME_DIR", runtime);
   // This process stands for the first instance.
   ASSERT_EQ(AcquireSingleInstance("Lumiglow"), InstanceGuard::kFirst);
 
@@ -57,12 +57,6 @@ TEST(SecondInstanceTest, EndsAtOnceWithExitCodeZero) {
   int files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(runtime)) ++files;
   EXPECT_EQ(files, 1);
-
-  if (old)
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
-  std::filesystem::remove_all(runtime);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "texts/cp1251.h"
 #include "engine/engine_hooks.h"
 #include "platform/autostart.h"
+#include "temp_folder.h"
 
 namespace lumiglow::testing {
 
@@ -28,27 +29,6 @@ inline bool HaveX() {
 inline QString Utf8(const char* text) {
   return QString::fromUtf8(text);
 }
-
-// Runs in a fresh folder and comes back to the old one afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/lumiglow-window-XXXXXX";
-    path_ = mkdtemp(pattern);
-    std::filesystem::current_path(path_);
-  }
-  ~TemporaryFolder() {
-    std::filesystem::current_path(old_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::filesystem::path old_;
-  std::string path_;
-};
 
 // Records every call of the other subsystems, in order.
 class RecordingActions : public AppActions {
@@ -128,7 +108,7 @@ class RecordingAutostart : public Autostart {
 
 // A started shell without the worker thread (the tests drive the engine).
 struct ShellFixture : public ::testing::Test {
-  TemporaryFolder folder;
+  TempFolder folder{TempFolder::kEnter};
   RecordingActions actions;
   RecordingAutostart autostart;
   std::unique_ptr<AppShell> shell;
