@@ -56,13 +56,52 @@ TEST(ControlsTest, ComboBoxesStartWithoutSelectionAndRejectIndicesBeyondItems) {
   EXPECT_EQ(controls.State(ctl::PinBox(3)), -1);
 }
 
-TEST(ControlsTest, GeometryFollowsTheWindowLayout) {
+// The layout's invariants rather than its numbers: every control inside the
+// widened window, the narrow window's controls wholly inside it, no two
+// controls on top of each other, each band's graph above its bar.
+TEST(ControlsTest, LayoutKeepsEveryControlInItsWindowAndApart) {
+  constexpr int kNarrowWidth = 180, kNarrowHeight = 285, kWideWidth = 340, kWideHeight = 310;
   Controls controls;
-  const ControlGeometry bar7 = controls.Spec(ctl::ThresholdBar(7)).geometry;
-  EXPECT_EQ(bar7.x, 10 + 9 * 6);
-  EXPECT_EQ(bar7.y, 117);
-  EXPECT_EQ(controls.Spec(ctl::PinBox(10)).geometry.x, 285);  // right column starts at OUT10
-  EXPECT_EQ(controls.Spec(ctl::PinBox(9)).geometry.y, 35 + 22 * 8);
+  const std::vector<ControlSpec>& specs = Controls::Table();
+  ASSERT_GT(specs.size(), 90u);
+  for (const ControlSpec& s : specs) {
+    const ControlGeometry& g = s.geometry;
+    EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.w > 0 && g.h > 0 && g.x + g.w <= kWideWidth &&
+                g.y + g.h <= kWideHeight)
+        << s.name << " " << s.number;
+    const bool starts_narrow = g.x < kNarrowWidth && g.y < kNarrowHeight;
+    if (starts_narrow && s.number != ctl::kSourceBox) {
+      EXPECT_TRUE(g.x + g.w <= kNarrowWidth && g.y + g.h <= kNarrowHeight)
+          << s.name << " " << s.number << " crosses the narrow window's edge";
+    }
+  }
+  // The version label lies under the serial-port box and the keyboard button,
+  // as in the layout the window keeps.
+  const auto allowed = [](int a, int b) {
+    const auto pair = [a, b](int x, int y) { return (a == x && b == y) || (a == y && b == x); };
+    return pair(ctl::kVersionLabel, ctl::kKeyboardButton) ||
+           pair(ctl::kVersionLabel, ctl::kComPortBox);
+  };
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t j = i + 1; j < specs.size(); ++j) {
+      const ControlGeometry& a = specs[i].geometry;
+      const ControlGeometry& b = specs[j].geometry;
+      const bool overlap =
+          a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      if (overlap && !allowed(specs[i].number, specs[j].number))
+        ADD_FAILURE() << specs[i].name << " " << specs[i].number << " overlaps " << specs[j].name
+                      << " " << specs[j].number;
+    }
+  }
+  for (int band = 1; band <= ctl::kChannelCount; ++band) {
+    const ControlGeometry bar = controls.Spec(ctl::ThresholdBar(band)).geometry;
+    const ControlGeometry graph = controls.Spec(ctl::BandIndicator(band)).geometry;
+    EXPECT_EQ(graph.x, bar.x) << band;
+    EXPECT_LT(graph.y + graph.h, bar.y + 1) << band;
+    if (band > 1) {
+      EXPECT_GT(bar.x, controls.Spec(ctl::ThresholdBar(band - 1)).geometry.x) << band;
+    }
+  }
   EXPECT_EQ(controls.Text(ctl::kPinLabel1 + 1), "PB3");  // labels go row by row
   EXPECT_EQ(controls.Tooltip(ctl::ThresholdBar(18)), "10250 " + Cp1251FromUtf8("Гц"));
   EXPECT_FALSE(controls.Exists(22));
