@@ -50,18 +50,6 @@ void WriteCloseKeys(SettingsContext& context, WindowPosition position, const std
   ClosePrefFile();
 }
 
-void SaveOnExit(SettingsContext& context) {
-  if (context.state().LightMode == kModeManual) context.thresholds.SaveThresholds();
-  WriteExitKeys(context);
-  SavePreset(context);
-}
-
-void SaveOnClose(SettingsContext& context, WindowPosition position, const std::string& rs232) {
-  if (context.state().LightMode == kModeManual) context.thresholds.SaveThresholds();
-  WriteCloseKeys(context, position, rs232);
-  SavePreset(context);
-}
-
 void SaveOnLanguageChange(SettingsContext& context, WindowPosition position) {
   WriteCommonKeys(context, position);
   ClosePrefFile();

@@ -9,20 +9,12 @@
 
 namespace lumiglow {
 
-// The exit item of the tray menu: the thresholds (manual mode), then OUT1..18,
-// KEY_LED, LPT_LED, Preset, Language, Invert, then the current preset. Neither
-// the window position nor RS232 is written.
-void SaveOnExit(SettingsContext& context);
-
-// The window's close request, after the outputs were suspended and the serial
-// port closed: the thresholds (manual mode), then OUT1..18, KEY_LED, LPT_LED,
-// X_form, Y_form, Preset, Language, Invert, RS232, then the current preset.
-// `rs232` is the text of ComPortBox (a port marked absent is saved as its port).
-void SaveOnClose(SettingsContext& context, WindowPosition position, const std::string& rs232);
-
-// The setting.dat steps of the two alone, for a caller that runs the steps
-// around them itself.
+// The setting.dat steps of the two ways out (the core runs the steps around
+// them). The tray's exit: OUT1..18, KEY_LED, LPT_LED, Preset, Language,
+// Invert; neither the window position nor RS232 is written.
 void WriteExitKeys(SettingsContext& context);
+// The window's close: the same with X_form, Y_form and RS232. `rs232` is the
+// port to keep (a port marked absent is saved as its port).
 void WriteCloseKeys(SettingsContext& context, WindowPosition position, const std::string& rs232);
 
 // A new language chosen (LanguageName already set): OUT1..18, KEY_LED, LPT_LED,

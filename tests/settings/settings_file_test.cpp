@@ -179,46 +179,6 @@ TEST(SettingsFileTest, ThresholdsLoadOnlyFromAnExistingFileAndSaveOnlyInManualMo
   for (int c = 1; c <= 18; ++c) EXPECT_EQ(rig.controls.State(ctl::ThresholdBar(c)), c);
 }
 
-// Closing the window on a fresh folder in manual mode.
-TEST(SettingsFileTest, SaveOnCloseCreatesTheFileWithItsKeysInOrder) {
-  TempFolder folder{TempFolder::kEnter};
-  SettingsRig rig;
-  rig.state().LightMode = kModeManual;
-  for (int c = 1; c <= 18; ++c) rig.controls.SetState(ctl::ThresholdBar(c), c + 1);
-  for (int pin = 1; pin <= 18; ++pin) rig.controls.SetState(ctl::PinBox(pin), pin == 1 ? -1 : pin);
-  rig.controls.SetState(ctl::kKeyboardButton, 1);
-  rig.controls.AddItem(ctl::kPresetBox, "Rock");
-  rig.controls.SetState(ctl::kPresetBox, 0);
-  rig.files.PresetName.Set("Rock");
-  SaveOnClose(rig.context, {12, -3}, "COM2");
-
-  std::string expected;
-  for (int c = 1; c <= 18; ++c)
-    expected += "fr" + std::to_string(c) + " = " + std::to_string(c + 1) + "\r\n";
-  for (int pin = 1; pin <= 18; ++pin)
-    expected += "OUT" + std::to_string(pin) + " = " + std::to_string(pin == 1 ? -1 : pin) + "\r\n";
-  expected +=
-      "KEY_LED = 1\r\nLPT_LED = 0\r\nX_form = 12\r\nY_form = -3\r\nPreset = Rock\r\n"
-      "Language = \r\nInvert = 0\r\nRS232 = COM2\r\n";
-  EXPECT_EQ(ReadFile(kSettingFile), expected);
-  EXPECT_TRUE(ReadFile("Rock.patt"));
-}
-
-TEST(SettingsFileTest, SaveOnExitKeepsTheWindowPositionAndTheSerialPort) {
-  TempFolder folder{TempFolder::kEnter};
-  WriteFile(kSettingFile, "X_form=5\r\nRS232=COM2\r\nfr1=3\r\n");
-  SettingsRig rig;
-  rig.state().LightMode = kModeAuto;  // thresholds are not saved outside manual mode
-  rig.controls.SetState(ctl::ThresholdBar(1), 30);
-  rig.controls.SetState(ctl::kInvertButton, 1);
-  SaveOnExit(rig.context);
-  const std::string text = *ReadFile(kSettingFile);
-  EXPECT_TRUE(text.starts_with("X_form = 5\r\nRS232 = COM2\r\nfr1 = 3\r\nOUT1 = "));
-  EXPECT_NE(text.find("\r\nLPT_LED = 0\r\nPreset = \r\nLanguage = \r\nInvert = 1\r\n"),
-            std::string::npos);
-  EXPECT_TRUE(ReadFile(".patt"));  // no preset chosen: the empty name
-}
-
 TEST(SettingsFileTest, SaveOnLanguageChangeWritesItsKeysInOrder) {
   TempFolder folder{TempFolder::kEnter};
   SettingsRig rig;

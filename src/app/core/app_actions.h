@@ -34,7 +34,10 @@ class AppActions {
  public:
   virtual ~AppActions() = default;
 
-  // Start-up, in the order the shell calls them.
+  // The core that the steps serve, when it is made (before any other call).
+  virtual void Attach(AppContext&) {}
+
+  // Start-up, in the order the core calls them.
   virtual EarlySettings ReadEarlySettings(AppContext&) {
     return {};
   }  // also sets PresetName, LanguageName

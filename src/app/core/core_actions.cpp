@@ -63,6 +63,8 @@ KeyboardStartup* CoreActions::Keyboard() {
   return session_ ? session_->keyboard.get() : nullptr;
 }
 
+void CoreActions::Attach(AppContext& app) { Bind(app); }
+
 EarlySettings CoreActions::ReadEarlySettings(AppContext& app) {
   Session& s = Bind(app);
   s.early = lumiglow::ReadEarlySettings(app.files);

@@ -2,8 +2,7 @@
 // the other subsystems, done by them: the settings, preset and language files,
 // the effects, the device outputs, the keyboard lamps and the sound input.
 // Every face runs the same ones; what differs between faces arrives in
-// CoreActionsOptions. Everything it needs of the core arrives with the first
-// call's AppContext.
+// CoreActionsOptions. Everything it needs of the core arrives with Attach.
 #pragma once
 
 #include <memory>
@@ -57,6 +56,7 @@ class CoreActions : public AppActions {
   DeviceStartup& Devices() { return devices_; }
   KeyboardStartup* Keyboard();
 
+  void Attach(AppContext& app) override;
   EarlySettings ReadEarlySettings(AppContext& app) override;
   std::optional<std::string> LoadPortLibrary(AppContext& app) override;
   void ReadColours(AppContext& app) override;
@@ -88,7 +88,7 @@ class CoreActions : public AppActions {
   void Release(AppContext& app) override;
 
  private:
-  // What the operations share, made on first use from the core's state.
+  // What the operations share, made when the core attaches.
   struct Session;
   Session& Bind(AppContext& app);
 

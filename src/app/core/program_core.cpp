@@ -13,6 +13,7 @@ ProgramCore::ProgramCore(AppActions& steps)
   EngineHooks hooks = engine_.Hooks();
   hooks.presets = &presets_;
   engine_.SetHooks(hooks);
+  steps_.Attach(context_);
 }
 
 bool ProgramCore::StartUp(ProgramFace& face, const StartValues& values) {
