@@ -40,6 +40,9 @@ scripts/build.sh build "${suite[@]}"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+# The programs the tests start are sanitized too: they get the tests' leak
+# suppressions through the environment.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # Line tables are enough for the sanitizers' reports and build much faster than full debug info.
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
   -DLUMIGLOW_SANITIZE=address,undefined "${suite[@]}"
