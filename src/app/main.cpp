@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   } else if (!fs::is_directory(options.data_dir) && fs::is_directory(shipped)) {
     // A render creates nothing: without the folder it reads what a new one would get.
     options.data_dir = shipped;
+    options.first_preset = true;
   }
   if (!window) return lumiglow::RunHeadless(options);
 

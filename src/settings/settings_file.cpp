@@ -14,9 +14,16 @@ std::string Numbered(const char* prefix, int n) {
   return prefix + std::to_string(n);
 }
 
+// A threshold the file does not hold (a first start writes none) is the bar's
+// start value, not 0: 0 would light every lamp in the manual mode.
 void ReadThresholdBars(Controls& controls) {
-  for (int c = 1; c <= ctl::kChannelCount; ++c)
-    controls.SetState(ctl::ThresholdBar(c), Narrow32(ReadPrefNumber(Numbered("fr", c))));
+  constexpr const char* kAbsent = "\n";  // no value can hold a line break
+  for (int c = 1; c <= ctl::kChannelCount; ++c) {
+    const int bar = ctl::ThresholdBar(c);
+    const std::string key = Numbered("fr", c);
+    const bool held = ReadPrefText(key, kAbsent) != kAbsent;
+    controls.SetState(bar, held ? Narrow32(ReadPrefNumber(key)) : controls.Spec(bar).start);
+  }
 }
 
 }  // namespace

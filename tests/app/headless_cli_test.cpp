@@ -52,6 +52,19 @@ std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
   return rows;
 }
 
+// The share of lamp-cycles lit in a trace (channels 1..18 of every row).
+double LitShare(const fs::path& trace) {
+  const auto rows = ReadCsv(trace);
+  int lit = 0, all = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    for (int c = 1; c <= 18; ++c) {
+      lit += rows[r].at(3 + c) != "0";
+      ++all;
+    }
+  }
+  return all ? static_cast<double>(lit) / all : 0.0;
+}
+
 class HeadlessCliTest : public ::testing::Test {
  protected:
   // A stereo 44.1 kHz WAV of `seconds` of a 1 kHz tone: mixed down and resampled on reading.
@@ -116,6 +129,23 @@ TEST_F(HeadlessCliTest, InvertLightsEveryChannelInSilence) {
   ASSERT_EQ(run.exit_code, 0);
   const auto rows = ReadCsv(folder_.Path() / "t.csv");
   for (int c = 0; c < 18; ++c) EXPECT_EQ(rows[1][4 + c], "1");
+}
+
+// A new user's first steps: the first render of the demo in a fresh home lights
+// lamps, and after a first start the manual mode does not light them all.
+TEST_F(HeadlessCliTest, FirstStepsLightLampsThatFollowTheMusic) {
+  const fs::path dir = folder_.Path();
+  ASSERT_EQ(RunProgram("--headless --offline --cycles 200 --trace fresh.csv", dir).exit_code, 0);
+  EXPECT_GT(LitShare(dir / "fresh.csv"), 0.05);
+  EXPECT_FALSE(fs::exists(dir / "home"));  // and it made no data folder
+
+  ASSERT_EQ(RunProgram("--headless --input demo --cycles 2", dir).exit_code, 0);
+  ASSERT_EQ(RunProgram("--headless --offline --mode 1 --cycles 200 --trace manual.csv", dir)
+                .exit_code,
+            0);
+  const double manual = LitShare(dir / "manual.csv");
+  EXPECT_GT(manual, 0.0);
+  EXPECT_LT(manual, 0.5);
 }
 
 }  // namespace

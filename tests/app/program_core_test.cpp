@@ -118,6 +118,41 @@ TEST_F(ProgramCoreTest, PresetChoiceSavesTheOldPresetAndLoadsTheNew) {
   EXPECT_FALSE(fs::exists("Loud.patt"));
 }
 
+// The command line's values hold for the run; what the user changes during it
+// is the user's and is saved, what the user left goes back to the files' values.
+TEST_F(ProgramCoreTest, CommandLineValuesHoldForTheRunAndTheUsersChangesAreKept) {
+  WriteFile("setting.dat", "Preset = Rock\r\nLanguage = \r\nInvert = 0\r\n");
+  WriteFile("Rock.patt", "Level = 50\r\nARU = 20\r\nEFFECT CMU = 2\r\nEFFECT SDU = 1\r\n");
+  CoreActions steps(options);
+  ProgramCore core(steps);
+  StartValues values;
+  values.light_mode = 1;
+  values.level = 3;
+  values.agc = 9;
+  values.effect = 4;
+  values.invert = true;
+  ASSERT_TRUE(core.StartUp(face, values));
+  Controls& controls = core.Ui();
+  SharedState& state = core.LightEngine().State();
+  EXPECT_EQ(state.LightMode, 1);
+  EXPECT_EQ(controls.State(ctl::kAgcBar), 9);
+  // The user moves the level bar (the worker copies it) and chooses another mode.
+  controls.SetState(ctl::kLevelBar, 44);
+  state.MasterLevel = 44;
+  controls.SetState(ctl::kModeBox, 3);
+  core.RouteControlEvent(face, ControlEvent{ctl::kModeBox, true});
+  core.SaveOnClose(face.Position(), false);
+  core.SendAllOffOnce();
+  core.Release();
+
+  const std::string preset = ReadText("Rock.patt");
+  EXPECT_NE(preset.find("Level = 44\r\n"), std::string::npos) << preset;
+  EXPECT_NE(preset.find("EFFECT CMU = 3\r\n"), std::string::npos) << preset;
+  EXPECT_NE(preset.find("ARU = 20\r\n"), std::string::npos) << preset;
+  EXPECT_NE(preset.find("EFFECT SDU = 1\r\n"), std::string::npos) << preset;
+  EXPECT_NE(ReadText("setting.dat").find("Invert = 0\r\n"), std::string::npos);
+}
+
 // The controls only a window has reach the face; the others never do.
 TEST_F(ProgramCoreTest, WindowOnlyControlsGoToTheFace) {
   CoreActions steps(options);

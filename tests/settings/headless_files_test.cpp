@@ -93,13 +93,13 @@ TEST(HeadlessFilesTest, FreshDataFolderIsCreatedSeededAndTheClosePathWritesIt) {
       "KEY_LED = 0\r\nLPT_LED = 0\r\nX_form = 0\r\nY_form = 0\r\nLanguage = English\r\n"
       "Invert = 0\r\nRS232 = \r\n";
   EXPECT_EQ(ReadFile("a/b/setting.dat"), expected);
-  EXPECT_EQ(Key("a/b/Music.patt", "Level"), "20");
+  EXPECT_EQ(Key("a/b/Music.patt", "Level"), "35");  // --level held for that run only
   EXPECT_EQ(Key("a/b/Music.patt", "EFFECT CMU"), "2");
   EXPECT_TRUE(fs::exists("a/b/effect.sdu"));
   EXPECT_FALSE(fs::exists("home"));
 }
 
-TEST(HeadlessFilesTest, StartUpReadsTheFilesAndOverridesAreSaved) {
+TEST(HeadlessFilesTest, StartUpReadsTheFilesAndTheCommandLineHoldsForOneRun) {
   TempFolder folder{TempFolder::kEnter};
   WriteFile("setting.dat",
             "X_form=70\r\nY_form=80\r\nPreset=Rock\r\nLanguage=English\r\nRS232=COM4\r\n"
@@ -120,12 +120,30 @@ TEST(HeadlessFilesTest, StartUpReadsTheFilesAndOverridesAreSaved) {
   EXPECT_EQ(Key(settings, "OUT1"), "3");
   EXPECT_EQ(Key(settings, "KEY_LED"), "1");
   EXPECT_EQ(Key(settings, "Invert"), "1");
-  EXPECT_EQ(Key(settings, "fr7"), "7");
+  // The command line's mode, gain period and thresholds were that run's only.
+  EXPECT_EQ(Key(settings, "fr7"), "<missing>");
   EXPECT_EQ(Key("Rock.patt", "Level"), "50");
-  EXPECT_EQ(Key("Rock.patt", "ARU"), "9");
-  EXPECT_EQ(Key("Rock.patt", "EFFECT CMU"), "1");
+  EXPECT_EQ(Key("Rock.patt", "ARU"), "20");
+  EXPECT_EQ(Key("Rock.patt", "EFFECT CMU"), "2");
   EXPECT_EQ(Key("Rock.patt", "EFFECT FILE"), "rock.sdu");
   EXPECT_FALSE(fs::exists("Music.patt"));  // the user had chosen already
+}
+
+// Every option that sets a control acts for its run only: after a first start
+// has written the folder, a live run given all of them leaves every file as it was.
+TEST(HeadlessFilesTest, OptionsThatSetControlsLeaveNoTrace) {
+  TempFolder folder{TempFolder::kEnter};
+  ASSERT_EQ(RunProgram({"--input", "demo", "--cycles", "2", "--data-dir", "data"}), 0);
+  const auto before = Snapshot("data");
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--mode", "0", "--invert", "--effect", "1"},
+        std::vector<std::string>{"--mode", "1", "--level", "3", "--agc", "2", "--keyboard",
+                                 "--thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"}}) {
+    std::vector<std::string> args = {"--input", "demo", "--cycles", "3", "--data-dir", "data"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    ASSERT_EQ(RunProgram(args), 0) << flags[1];
+    EXPECT_EQ(Snapshot("data"), before) << flags[1];
+  }
 }
 
 // A render analyses a file: whatever it reads, sets or is told, the data folder

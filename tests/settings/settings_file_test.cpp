@@ -90,7 +90,7 @@ TEST(SettingsFileTest, ControlSettingsGoIntoTheirControlsAndTheScanGetsTheSerial
   EXPECT_EQ(controls.State(ctl::ThresholdBar(2)), 39);  // held by the bar
   EXPECT_EQ(controls.State(ctl::ThresholdBar(3)), 0);
   EXPECT_EQ(controls.State(ctl::ThresholdBar(4)), 10);
-  EXPECT_EQ(controls.State(ctl::ThresholdBar(5)), 0);  // missing key
+  EXPECT_EQ(controls.State(ctl::ThresholdBar(5)), 15);  // missing key: the bar as it starts
   EXPECT_EQ(controls.State(ctl::kKeyboardButton), 1);
   EXPECT_EQ(controls.State(ctl::kLptButton), 1);
   EXPECT_EQ(controls.State(ctl::PinBox(1)), -1);

@@ -9,6 +9,7 @@
 // core never runs two preset changes at once).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,8 @@ class AppActions {
   virtual void LoadEffect(AppContext&, const std::string& /*name*/) {}
   // Thresholds, toggles, pin map, then the port scan and OpenChosenSerialPort.
   virtual void ReadControlSettings(AppContext&) {}
+  // The command line's manual thresholds, in force for this run only.
+  virtual void HoldThresholdsForRun(AppContext&, const std::array<int, 18>& /*bars*/) {}
   virtual void RecordLockStates(AppContext&) {}
   virtual void StartRecording(AppContext&) {}
   virtual void PollUsbDevice(AppContext&) {}

@@ -111,6 +111,10 @@ void CoreActions::ReadControlSettings(AppContext& app) {
   devices_.SetDmx(control_settings_.dmx);
 }
 
+void CoreActions::HoldThresholdsForRun(AppContext& app, const std::array<int, 18>& bars) {
+  Bind(app).thresholds.HoldForRun(bars);
+}
+
 void CoreActions::RecordLockStates(AppContext& app) {
   Session& s = Bind(app);
   if (!s.keyboard) {
@@ -119,7 +123,7 @@ void CoreActions::RecordLockStates(AppContext& app) {
     places.language = app.files.LanguageName.Get();
     places.offline = options_.offline;
     s.keyboard = std::make_unique<KeyboardStartup>(
-        app.engine, options_.keyboard ? 1 : app.controls.State(ctl::kKeyboardButton), places);
+        app.engine, app.controls.State(ctl::kKeyboardButton), places);
   } else {
     if (KeyboardLeds* leds = s.keyboard->Leds()) leds->OnKeyboardButton(1);
     s.keyboard->ExplainMissingLamps();

@@ -31,8 +31,6 @@ struct CoreActionsOptions {
   // An offline render: the thresholds it would save stay in memory, and the
   // keyboard says nothing of hotkeys.
   bool offline = false;
-  // --keyboard: the lamps on whatever KEY_LED says.
-  bool keyboard = false;
   // The USB presence poll every 500 ms on a thread of its own; false when the
   // face polls (the window's timer calls PollUsbDevice).
   bool usb_poll_thread = false;
@@ -66,6 +64,7 @@ class CoreActions : public AppActions {
   void FillEffectBox(AppContext& app) override;
   void LoadEffect(AppContext& app, const std::string& name) override;
   void ReadControlSettings(AppContext& app) override;
+  void HoldThresholdsForRun(AppContext& app, const std::array<int, 18>& bars) override;
   void RecordLockStates(AppContext& app) override;
   void StartRecording(AppContext& app) override;
   void PollUsbDevice(AppContext& app) override;

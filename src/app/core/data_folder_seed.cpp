@@ -85,17 +85,27 @@ std::vector<std::string> SeedFirstPreset(const std::string& folder) {
     if (entry.path().filename().string().ends_with(".patt")) return failures;  // ".patt" too
   if (error) return failures;
   const std::string name = kFirstPresetName;
-  // Lamps that follow the music from the first cycle: the self-adjusting
-  // mode, and the first effect of effect.sdu while the music pauses.
-  const std::string preset =
-      "Bright = 11\r\nStep = 40\r\nLevel = 35\r\nARU = 35\r\nEFFECT CMU = 2\r\n"
-      "EFFECT SDU = 1\r\nEFFECT FILE = effect.sdu\r\nEFFECT DELAY = 1\r\n";
+  using P = FirstPreset;
+  const auto line = [](const char* key, int value) {
+    return std::string(key) + " = " + std::to_string(value) + "\r\n";
+  };
+  const std::string preset = line("Bright", P::kBright) + line("Step", P::kStep) +
+                             line("Level", P::kLevel) + line("ARU", P::kAgc) +
+                             line("EFFECT CMU", P::kMode) + line("EFFECT SDU", P::kEffect) +
+                             "EFFECT FILE = effect.sdu\r\n" + line("EFFECT DELAY", P::kEffectDelay);
   for (const auto& [file, bytes] : {std::pair{dir / (name + ".patt"), preset},
                                     std::pair{dir / "setting.dat", "Preset = " + name + "\r\n"}}) {
     std::string failure = WriteNewFile(file, bytes);
     if (!failure.empty()) failures.push_back(std::move(failure));
   }
   return failures;
+}
+
+void UseFirstPreset(StartValues& values) {
+  if (!values.light_mode) values.light_mode = FirstPreset::kMode;
+  if (!values.level) values.level = FirstPreset::kLevel;
+  if (!values.agc) values.agc = FirstPreset::kAgc;
+  if (!values.effect) values.effect = FirstPreset::kEffect;
 }
 
 }  // namespace lumiglow

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/engine_startup.h"
+
 namespace lumiglow {
 
 // $XDG_DATA_HOME/lumiglow when that is an absolute path, else
@@ -23,12 +25,22 @@ std::string ShippedFilesFolder(const std::string& program_file);
 // Returns one text per file that could not be copied.
 std::vector<std::string> SeedDataFolder(const std::string& folder, const std::string& shipped);
 
-// The preset a first start begins with, and the file that names it.
+// The preset a first start begins with, and the file that names it: lamps
+// that follow the music from the first cycle (the self-adjusting mode, and the
+// first effect of effect.sdu while the music pauses).
 inline constexpr const char* kFirstPresetName = "Music";
+struct FirstPreset {
+  static constexpr int kBright = 11, kStep = 40, kLevel = 35, kAgc = 35, kMode = 2, kEffect = 1,
+                       kEffectDelay = 1;
+};
 
 // When `folder` holds neither setting.dat nor any preset: writes the preset
 // kFirstPresetName (the self-adjusting mode, the first effect for the pauses)
 // and a setting.dat that chooses it. Returns one text per file not written.
 std::vector<std::string> SeedFirstPreset(const std::string& folder);
+
+// A render of a folder that does not exist uses the first preset too: its mode,
+// level, gain period and effect, for whichever of `values` the command line left.
+void UseFirstPreset(StartValues& values);
 
 }  // namespace lumiglow

@@ -21,9 +21,7 @@ void ApplyStartValues(Engine& engine, const StartValues& values) {
       controls.SetState(ctl::ThresholdBar(c), (*values.thresholds)[c - 1]);
   }
   if (values.invert) controls.SetState(ctl::kInvertButton, 1);
-  if (values.thresholds && state.LightMode == kModeManual) {
-    if (ThresholdFile* file = engine.Hooks().thresholds) file->SaveThresholds();
-  }
+  if (values.keyboard) controls.SetState(ctl::kKeyboardButton, 1);
 }
 
 void ResetEngineForStart(Engine& engine) {

@@ -19,11 +19,11 @@ struct StartValues {
   // As if read from the settings file.
   std::optional<std::array<int, 18>> thresholds;
   bool invert = false;
+  bool keyboard = false;  // the keyboard lamps on, as KEY_LED = 1 would
 };
 
 // The values of the settings file's kind (mode, level, gain period, thresholds,
-// invert), after the control settings are read. Manual thresholds are also
-// saved, so the silent cycles' reload brings them back.
+// invert, keyboard lamps), after the control settings are read.
 void ApplyStartValues(Engine& engine, const StartValues& values);
 
 // ResetBands, SetChannel(0, 0), the thresholds zeroed in modes 0, 2 and 3

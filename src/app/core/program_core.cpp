@@ -52,7 +52,11 @@ bool ProgramCore::StartUp(ProgramFace& face, const StartValues& values) {
   // 18. With no selection the name is empty and ".patt" is tried. The command
   //     line's effect stands for the preset's.
   steps_.LoadPreset(context_, controls_.Text(ctl::kPresetBox));
-  if (values.effect) state.EffectIndex = static_cast<int8_t>(std::clamp(*values.effect, 0, 127));
+  if (values.effect) {
+    const int file_effect = state.EffectIndex;
+    state.EffectIndex = static_cast<int8_t>(std::clamp(*values.effect, 0, 127));
+    run_only_effect_ = {file_effect, state.EffectIndex};
+  }
   // 19.
   face.OnStartupStep(FaceStep::kEffectBox, early_);
   steps_.FillEffectBox(context_);
@@ -62,7 +66,23 @@ bool ProgramCore::StartUp(ProgramFace& face, const StartValues& values) {
   face.OnStartupStep(FaceStep::kPinsAndIndicators, early_);
   // 21. Then the command line's values, as the settings file's would be.
   steps_.ReadControlSettings(context_);
-  ApplyStartValues(engine_, values);
+  {
+    const auto note = [this](bool given, int control, bool preset) {
+      if (given) NoteRunOnly(control, controls_.State(control), preset);
+    };
+    note(values.light_mode.has_value(), ctl::kModeBox, true);
+    note(values.level.has_value(), ctl::kLevelBar, true);
+    note(values.agc.has_value(), ctl::kAgcBar, true);
+    note(values.invert, ctl::kInvertButton, false);
+    note(values.keyboard, ctl::kKeyboardButton, false);
+    const int file_mode = state.LightMode;
+    ApplyStartValues(engine_, values);
+    for (RunOnly& run : run_only_) {
+      run.run_value = controls_.State(run.control);
+      if (run.control == ctl::kModeBox) run.file_value = file_mode;
+    }
+    if (values.thresholds) steps_.HoldThresholdsForRun(context_, *values.thresholds);
+  }
   // 22, 23. Modes 1, 4 and 5 keep the thresholds of the settings file.
   ResetEngineForStart(engine_);
   // 24.
@@ -155,7 +175,35 @@ void ProgramCore::OnLanguageChosen(ProgramFace& face) {
   ApplyLanguageFile(face, files_.LanguageName.Get() + ".lng");
 }
 
+void ProgramCore::NoteRunOnly(int control, int file_value, bool preset) {
+  run_only_.push_back({control, file_value, file_value, preset});
+}
+
+// Before a way out saves: a value the command line set and the user left as it
+// was goes back to what the files said, so the run leaves no trace of it.
+void ProgramCore::PutBackRunOnlyValues() {
+  SharedState& state = engine_.State();
+  for (const RunOnly& run : run_only_) {
+    if (run.control == ctl::kModeBox) {
+      if (state.LightMode != run.run_value) continue;
+      state.LightMode = static_cast<int8_t>(run.file_value);
+    } else if (controls_.State(run.control) != run.run_value) {
+      continue;
+    }
+    controls_.SetState(run.control, run.file_value);
+    if (run.control == ctl::kLevelBar) state.MasterLevel = run.file_value;
+    if (run.control == ctl::kAgcBar) state.AgcPeriod = run.file_value;
+  }
+  if (run_only_effect_ && state.EffectIndex == run_only_effect_->second)
+    state.EffectIndex = static_cast<int8_t>(run_only_effect_->first);
+  run_only_.clear();
+  run_only_effect_.reset();
+}
+
 void ProgramCore::ChangePresetNow() {
+  // The preset left is saved as the user had it; the new one's values are its own.
+  std::erase_if(run_only_, [](const RunOnly& run) { return run.preset; });
+  run_only_effect_.reset();
   ChangePreset(
       engine_, files_, engine_.Hooks().thresholds,
       [this] { steps_.SavePreset(context_, files_.PresetName.Get()); },
@@ -168,6 +216,7 @@ void ProgramCore::SaveThresholdsIfManual() {
 }
 
 void ProgramCore::SaveOnExit() {
+  PutBackRunOnlyValues();
   // 1.
   SaveThresholdsIfManual();
   // 2. The window position (kept by every move) and the serial port are not written here.
@@ -188,6 +237,7 @@ void ProgramCore::SaveOnClose(WindowPosition position, bool cycles_ran) {
     state.MasterLevel = controls_.State(ctl::kLevelBar);
     state.AgcPeriod = controls_.State(ctl::kAgcBar);
   }
+  PutBackRunOnlyValues();
   // 2.
   steps_.CloseSerialPort(context_);
   // 3.

@@ -9,7 +9,10 @@
 // preset switch also runs on the worker, inside its hotkey step.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/app_actions.h"
 #include "app/core/engine_startup.h"
@@ -61,8 +64,10 @@ class ProgramCore {
   ProgramCore& operator=(const ProgramCore&) = delete;
 
   // Start-up from step 3 on (steps 1 and 2 come before the core exists),
-  // `values` from the command line. False when the program must end at once
-  // (no port library: the warning was shown, nothing is saved).
+  // `values` from the command line: in force for this run, never saved (the
+  // ways out put back what the files said, unless the user has changed it).
+  // False when the program must end at once (no port library: the warning was
+  // shown, nothing is saved).
   bool StartUp(ProgramFace& face, const StartValues& values = {});
   // Applies a language file, "<name>.lng" (".lng": the built-in texts stay).
   void ApplyLanguageFile(ProgramFace& face, const std::string& file_name);
@@ -95,6 +100,16 @@ class ProgramCore {
   const EarlySettings& Early() const { return early_; }
 
  private:
+  // A control the command line set for this run: what the files gave it and
+  // what the run uses. `preset`: a preset's value, which a preset change replaces.
+  struct RunOnly {
+    int control;
+    int file_value;
+    int run_value;
+    bool preset;
+  };
+  void NoteRunOnly(int control, int file_value, bool preset);
+  void PutBackRunOnlyValues();
   void ChangePresetNow();
   void OnLanguageChosen(ProgramFace& face);
   void SaveThresholdsIfManual();
@@ -107,6 +122,8 @@ class ProgramCore {
   AppContext context_;
   PresetSwitch presets_;
   EarlySettings early_;
+  std::vector<RunOnly> run_only_;
+  std::optional<std::pair<int, int>> run_only_effect_;  // EffectIndex: file, run
   bool all_off_sent_ = false;
   bool released_ = false;
 };

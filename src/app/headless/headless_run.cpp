@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/core/core_actions.h"
+#include "app/core/data_folder_seed.h"
 #include "app/core/input_message.h"
 #include "app/core/open_input.h"
 #include "app/core/program_core.h"
@@ -262,7 +263,6 @@ int RunHeadless(const ProgramOptions& options) {
   CoreActionsOptions steps_options;
   steps_options.input_given = input_given;
   steps_options.offline = options.offline;
-  steps_options.keyboard = options.keyboard;
   steps_options.usb_poll_thread = true;
   // The page's source box, for a live capture: the server's sources listed
   // while a page is open, and the user's choice followed and kept.
@@ -281,6 +281,8 @@ int RunHeadless(const ProgramOptions& options) {
   values.effect = options.effect;
   values.thresholds = options.thresholds;
   values.invert = options.invert;
+  values.keyboard = options.keyboard;
+  if (options.first_preset) UseFirstPreset(values);
   // A stop asked for during start-up still leaves through the close path.
   InstallStopSignals();
   if (!core.StartUp(face, values)) {
