@@ -191,6 +191,9 @@ void ProgramCore::PutBackRunOnlyValues() {
       continue;
     }
     controls_.SetState(run.control, run.file_value);
+    // The lamps the run lit give the user's lock states back now, as switching them off would.
+    if (run.control == ctl::kKeyboardButton && run.file_value == 0)
+      steps_.RestoreLockStates(context_);
     if (run.control == ctl::kLevelBar) state.MasterLevel = run.file_value;
     if (run.control == ctl::kAgcBar) state.AgcPeriod = run.file_value;
   }
