@@ -111,19 +111,22 @@ TEST(CommandLineTest, HelpDescribesEveryOptionHotkeyAndExitCode) {
   }
 }
 
-// The manual page's option list (its .TP entries) names the same options as
-// the program's own table.
+// The manual page's option list (its .TP entries) and its SYNOPSIS name the
+// same options as the program's own table.
 TEST(CommandLineTest, ManualPageListsTheSameOptions) {
   std::ifstream page(LUMIGLOW_SOURCE_DIR "/packaging/lumiglow.1");
   ASSERT_TRUE(page) << "packaging/lumiglow.1";
-  std::set<std::string> listed;
+  std::set<std::string> listed, synopsis;
   bool entry = false;
+  std::string section;
   for (std::string line; std::getline(page, line);) {
+    if (line.starts_with(".SH ")) section = line.substr(4);
     if (line == ".TP") {
       entry = true;
       continue;
     }
-    if (entry) {
+    if (entry || section == "SYNOPSIS") {
+      std::set<std::string>& into = entry ? listed : synopsis;
       // ".BI \-\-level " 0..60" "\fR, \fP\-\-agc" " 1..60"" names two.
       for (std::size_t at = line.find("\\-\\-"); at != std::string::npos;
            at = line.find("\\-\\-", at + 4)) {
@@ -138,13 +141,16 @@ TEST(CommandLineTest, ManualPageListsTheSameOptions) {
             break;
           }
         }
-        listed.insert(name);
+        into.insert(name);
       }
     }
     entry = false;
   }
   const std::vector<std::string> names = OptionNames();
   EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
+  // -h is the synopsis's way of naming --help.
+  synopsis.insert("help");
+  EXPECT_EQ(synopsis, std::set<std::string>(names.begin(), names.end()));
 }
 
 // Every option of the table is read: each one given alone is taken, with a

@@ -220,5 +220,12 @@ TEST_F(ShowPlotProgramTest, PlotIsOnlyForOfflineRenders) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "show.png"));
 }
 
+// A picture that cannot be written is refused before the render, with the
+// exit code of a bad command line, and no trace is begun.
+TEST_F(ShowPlotProgramTest, AnUnwritablePictureIsRefusedBeforeTheRender) {
+  EXPECT_EQ(Run("--headless --offline --input demo --trace t.csv --plot /nonexistent/x.png"), 2);
+  EXPECT_FALSE(fs::exists(folder_.Path() / "t.csv"));
+}
+
 }  // namespace
 }  // namespace lumiglow

@@ -21,6 +21,8 @@ TEST(WebCommandLineTest, WebAndPlotTakeTheirValuesWhereTheyMeanSomething) {
       {{"--web"}, nullptr, nullptr},
       {{"--headless", "--offline", "--plot"}, nullptr, nullptr},
       {{"--web", ""}, nullptr, nullptr},
+      {{"--web", "99999"}, nullptr, nullptr},  // no such port: refused before any work
+      {{"--web", "lamps:80"}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     const ParseResult result = ParseCommandLine(c.args);

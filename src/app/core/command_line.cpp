@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/core/input_choice.h"
+#include "web/web_address.h"
 
 namespace lumiglow {
 namespace {
@@ -163,7 +164,11 @@ const OptionRow kOptionRows[] = {
      "serve the web remote there (127.0.0.1 by default; any\n"
      "other address asks for the token it prints); also\n"
      "WEB = [ADDRESS:]PORT in setting.dat",
-     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+     [](const std::string& name, const std::string& value,
+        ProgramOptions& o) -> std::optional<std::string> {
+       // A value that names no port is refused now, not after the run has started.
+       std::string error;
+       if (!value.empty() && !ParseWebAddress(value, error)) return name + ": " + error;
        return TakeText(name, value, o.web);
      }},
     {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,

@@ -241,13 +241,13 @@ int RunHeadless(const ProgramOptions& options) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
-  TraceWriter trace;
-  if (!options.trace_path.empty() && !trace.Open(options.trace_path, error)) {
+  ShowPlot plot;
+  if (!options.plot_path.empty() && !plot.Prepare(options.plot_path, error)) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
-  ShowPlot plot;
-  if (!options.plot_path.empty() && !plot.Prepare(options.plot_path, error)) {
+  TraceWriter trace;
+  if (!options.trace_path.empty() && !trace.Open(options.trace_path, error)) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }

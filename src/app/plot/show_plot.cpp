@@ -1,5 +1,9 @@
 #include "app/plot/show_plot.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/pictures/picture_encode.h"
@@ -12,6 +16,13 @@ bool ShowPlot::Prepare(const std::string& path, std::string& error) {
   path_ = std::filesystem::absolute(path, failure).string();
   if (failure) {
     error = "cannot use picture file '" + path + "': " + failure.message();
+    path_.clear();
+    return false;
+  }
+  // An unwritable place is told before the render, not after it.
+  const std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write picture file '" + path + "': " + std::strerror(errno);
     path_.clear();
     return false;
   }
