@@ -28,6 +28,9 @@ for f in usr/share/lumiglow/effect.sdu usr/share/lumiglow/English.lng \
   [ -f "$work/root/$f" ] || { echo "missing from the package: $f"; exit 1; }
 done
 grep -q '^Exec=lumiglow$' "$work/root/usr/share/applications/lumiglow.desktop"
+# Debian's conventions: the licence and the changelog beside every package's docs.
+grep -q '^License: GPL-3.0-or-later$' "$work/root/usr/share/doc/lumiglow/copyright"
+gzip -t "$work/root/usr/share/doc/lumiglow/changelog.gz"
 [ "$("$program" --version)" = "lumiglow $(dpkg-deb -f "$deb" Version)" ]
 
 # The installed program, started as the menu entry starts it, from an empty
