@@ -1,21 +1,47 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Lumiglow needs to build, run and test, and (as
-# root) the udev rule for the USB light controller.
+# Installs the Debian packages Lumiglow needs to build and run it:
+#   scripts/install-deps.sh           what building and running the program need
+#   scripts/install-deps.sh --test    also the test tools (scripts/test.sh asks for them)
+#   scripts/install-deps.sh --udev    also, as root, the udev rules that give the
+#                                     desktop user the light controller and the keyboard lamps
 # Idempotent: does nothing when everything is already there.
 set -euo pipefail
 
+with_tests=0
+with_udev=0
+for arg in "$@"; do
+  case $arg in
+    --test) with_tests=1 ;;
+    --udev) with_udev=1 ;;
+    *) echo "usage: scripts/install-deps.sh [--test] [--udev]" >&2; exit 2 ;;
+  esac
+done
+
+# Building and running: the compiler, the libraries, Qt and its translations,
+# a font, the DMX daemon.
 packages=(
-  build-essential cmake pkg-config clang
-  libfftw3-dev libsndfile1-dev libsamplerate0-dev
-  libpulse-dev pulseaudio pulseaudio-utils
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxtst-dev libxi-dev xvfb xdotool libsystemd-dev dbus-daemon
+  build-essential cmake pkg-config
+  libfftw3-dev libsndfile1-dev libsamplerate0-dev libpulse-dev
+  libx11-dev libxtst-dev libxi-dev libsystemd-dev
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
-  qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
-  openbox trayer wmctrl
-  qemu-system-x86 busybox-static cpio
-  libcivetweb-dev chromium chromium-driver nodejs
+  qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev fonts-dejavu-core
+  libcivetweb-dev
 )
+# The tests: GoogleTest and Google Benchmark, a sound server, an X server with a
+# window manager and a notification area, a session bus, the device rig's
+# virtual machine, the fuzzers' clang, the browser for the page, and the tools
+# the scripts call (git for the source-tree check, file for the package).
+test_packages=(
+  clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  pulseaudio pulseaudio-utils
+  xvfb xdotool x11-utils dbus-daemon openbox trayer wmctrl
+  qemu-system-x86 busybox-static cpio
+  chromium chromium-driver nodejs
+  git file
+)
+# npm comes with some builds of node (not Debian's): ask for it only where it is missing.
+command -v npm >/dev/null 2>&1 || test_packages+=(npm)
+[ "$with_tests" -eq 1 ] && packages+=("${test_packages[@]}")
 
 # As root: the udev rules that give the logged-in user the controller's hidraw
 # node (70) and the keyboards' lamps (71). Never fails, also where udev is
@@ -45,8 +71,10 @@ install_udev_rule() {
       udevadm trigger --action=add --subsystem-match="$subsystem" >/dev/null 2>&1 || true
   fi
 }
-install_udev_rule 70-lumiglow.rules hidraw
-install_udev_rule 71-lumiglow-leds.rules leds
+if [ "$with_udev" -eq 1 ]; then
+  install_udev_rule 70-lumiglow.rules hidraw
+  install_udev_rule 71-lumiglow-leds.rules leds
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 # benchmark prints its figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 # Every build folder has the tests and benchmarks, whatever it was configured
 # with before (scripts/run.sh builds only the program in build/).
 suite=(-DLUMIGLOW_BUILD_TESTS=ON -DLUMIGLOW_BUILD_BENCH=ON)

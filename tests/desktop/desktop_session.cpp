@@ -98,7 +98,7 @@ bool DesktopSession::WaitFor(const char* what, bool (*ready)(const std::string&)
 
 DesktopSession::DesktopSession() {
   if (const std::string missing = MissingDesktopPrograms(); !missing.empty()) {
-    failure_ = "missing " + missing + " (scripts/install-deps.sh installs them)";
+    failure_ = "missing " + missing + " (scripts/install-deps.sh --test installs them)";
     return;
   }
   // Xvfb picks a free display itself and writes its number to fd 3.
