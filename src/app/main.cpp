@@ -10,6 +10,7 @@
 #include "app/core/input_choice.h"
 #include "app/core/list_inputs.h"
 #include "app/window/window_run.h"
+#include "platform/folder_lock.h"
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
 #include "platform/x_display.h"
@@ -95,6 +96,15 @@ int main(int argc, char** argv) {
   const std::string shipped = lumiglow::ShippedFilesFolder(lumiglow::ProgramPath());
   if (!options.offline) {
     if (!PrepareDataFolder(options.data_dir, shipped)) return 2;
+    // One live run per data folder: a second would rewrite the first one's files.
+    const lumiglow::FolderLock lock = lumiglow::LockDataFolder(options.data_dir);
+    if (lock.state == lumiglow::FolderLock::State::kInUse) {
+      std::fprintf(stderr, "lumiglow: the data folder '%s' is in use by %s; stop that run first\n",
+                   options.data_dir.c_str(),
+                   lock.holder ? ("process " + std::to_string(lock.holder)).c_str()
+                               : "another process");
+      return 1;
+    }
   } else if (!fs::is_directory(options.data_dir) && fs::is_directory(shipped)) {
     // A render creates nothing: without the folder it reads what a new one would get.
     options.data_dir = shipped;

@@ -2,6 +2,7 @@
 // a real sound file, the trace it writes and the exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,6 +147,39 @@ TEST_F(HeadlessCliTest, FirstStepsLightLampsThatFollowTheMusic) {
   const double manual = LitShare(dir / "manual.csv");
   EXPECT_GT(manual, 0.0);
   EXPECT_LT(manual, 0.5);
+}
+
+// One live run per data folder: a second says which process holds it and ends
+// with code 1, writing nothing; a render of the same folder is never held up.
+TEST_F(HeadlessCliTest, ASecondLiveRunOnAFolderInUseEndsAndChangesNothing) {
+  const fs::path dir = folder_.Path();
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunProgram("--headless --input demo --cycles 1 --data-dir data", dir).exit_code, 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    execl(LUMIGLOW_BINARY, LUMIGLOW_BINARY, "--headless", "--input", "demo", "--data-dir",
+          data.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The first run holds the folder once its start-up has made it its own.
+  for (int i = 0; i < 100 && !fs::exists(data / ".lumiglow.lock"); ++i) usleep(20000);
+  usleep(300000);
+  const std::string settings_before = testing::ReadText(data / "setting.dat");
+  const ProgramRun second =
+      RunProgram("--headless --input demo --cycles 3 --level 9 --data-dir data", dir);
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_NE(second.stderr_text.find("in use by process " + std::to_string(first)),
+            std::string::npos)
+      << second.stderr_text;
+  EXPECT_EQ(testing::ReadText(data / "setting.dat"), settings_before);
+  EXPECT_EQ(RunProgram("--headless --offline --cycles 3 --data-dir data --trace t.csv", dir)
+                .exit_code,
+            0);
+  kill(first, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -286,8 +286,9 @@ std::string UsageText() {
          "Russian locales keep the built-in Russian texts, others use English.lng.\n"
          "\n"
          "Exit codes: 0 after a normal end (also a second start, Ctrl+C or SIGTERM);\n"
-         "1 when the sound server cannot be asked (--list-inputs); 2 for a bad command\n"
-         "line, an input that cannot be read, an unwritable trace or data folder.\n";
+         "1 when the sound server cannot be asked (--list-inputs) or another live run\n"
+         "uses the data folder; 2 for a bad command line, an input that cannot be read,\n"
+         "an unwritable trace, picture or data folder.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
