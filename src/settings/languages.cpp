@@ -1,6 +1,7 @@
 #include "settings/languages.h"
 
 #include <array>
+#include <filesystem>
 
 #include "controls/band_labels.h"
 #include "outputs/serial_link.h"
@@ -146,12 +147,33 @@ TrayMenuTexts BuiltInTrayMenu() {
 
 void ListLanguages(const std::string& folder, const std::string& language_name,
                    Controls& controls) {
+  const std::string built_in = BuiltInLanguageEntry();
   const std::string wanted = language_name + std::string(kExtension);
+  bool built_in_file = false;
   for (const std::string& file : ListFolder(folder, kExtension)) {
-    controls.AddItem(ctl::kLanguageBox, file.substr(0, file.size() - kExtension.size()));
+    const std::string name = file.substr(0, file.size() - kExtension.size());
+    built_in_file = built_in_file || name == built_in;
+    controls.AddItem(ctl::kLanguageBox, name);
     if (file == wanted)
       controls.SetState(ctl::kLanguageBox, controls.ItemCount(ctl::kLanguageBox) - 1);
   }
+  // A way back to the built-in texts, as setting.dat's empty Language names them.
+  if (built_in_file) return;
+  controls.AddItem(ctl::kLanguageBox, built_in);
+  if (language_name.empty())
+    controls.SetState(ctl::kLanguageBox, controls.ItemCount(ctl::kLanguageBox) - 1);
+}
+
+std::string BuiltInLanguageEntry() { return Cp1251FromUtf8("Русский"); }
+
+std::optional<std::string> ChosenLanguage(const Controls& controls) {
+  if (controls.State(ctl::kLanguageBox) < 0) return std::nullopt;
+  const std::string text = controls.Text(ctl::kLanguageBox);
+  std::error_code error;
+  if (text == BuiltInLanguageEntry() &&
+      !std::filesystem::is_regular_file(FileSystemName(text + std::string(kExtension)), error))
+    return std::string();
+  return text;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // gives the built-in Russian text. Language files are only ever read.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,20 @@ Texts ReadKeyedTexts(const std::string& file_name) {
 // The tray menu's texts before any language is applied.
 TrayMenuTexts BuiltInTrayMenu();
 
-// Fills LanguageBox with the languages of `folder` (sorted by name) and selects
-// the one named `language_name`, when there is one.
-void ListLanguages(const std::string& folder, const std::string& language_name, Controls& controls);
+// Fills LanguageBox with the languages of `folder` (sorted by name), then the
+// built-in texts' entry (BuiltInLanguageEntry, unless a file of that name
+// takes its place), and selects the one named `language_name` ("" is the
+// built-in entry).
+void ListLanguages(const std::string& folder, const std::string& language_name,
+                   Controls& controls);
+
+// The language box's entry for the built-in texts, named in their own language.
+std::string BuiltInLanguageEntry();
+
+// The language LanguageBox's selection stands for: its text, "" for the
+// built-in entry, nothing when nothing is selected. Language files are looked
+// for in the current directory.
+std::optional<std::string> ChosenLanguage(const Controls& controls);
 
 // Applies the language file of that (8-bit) name: rebuilds the tray menu's
 // texts, sets the UiTexts, tooltips, button texts and box entries and the

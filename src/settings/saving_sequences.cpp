@@ -4,6 +4,7 @@
 
 #include "outputs/serial_link.h"
 #include "settings/file_names.h"
+#include "settings/languages.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"
 #include "settings/settings_file.h"
@@ -32,8 +33,11 @@ void WriteCommonKeys(SettingsContext& context, std::optional<WindowPosition> pos
   }
   WritePrefText("Preset",
                 NameToKeep(controls.Text(ctl::kPresetBox), context.files.PresetName.Get()));
+  // The built-in entry is written as the empty name; nothing chosen keeps the name as read.
+  const std::optional<std::string> language = ChosenLanguage(controls);
+  const std::string read_language = context.files.LanguageName.Get();
   WritePrefText("Language",
-                NameToKeep(controls.Text(ctl::kLanguageBox), context.files.LanguageName.Get()));
+                language ? *language : (IsNameInFolder(read_language) ? read_language : ""));
   WritePrefDecimal("Invert", controls.State(ctl::kInvertButton));
 }
 

@@ -1,5 +1,7 @@
 #include "web/web_remote.h"
 
+#include "settings/languages.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -95,7 +97,7 @@ void WebRemote::Service() {
 
 void WebRemote::RefreshSetup() {
   next_setup_ = std::chrono::steady_clock::now() + kSetupPeriod;
-  const std::string language = engine_.Ui().Text(ctl::kLanguageBox);
+  const std::string language = ChosenLanguage(engine_.Ui()).value_or("");
   if (language != language_) {
     language_ = language;
     texts_ = language.empty() ? BuiltInWebTexts() : ReadWebTexts(language + ".lng");

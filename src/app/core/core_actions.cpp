@@ -155,7 +155,7 @@ void CoreActions::StartRecording(AppContext& app) {
   if (input_.source) {
     app.engine.SetRecordingSource(input_.source.get());
     input_.source->StartRecording();
-    SayInput(input_, app.controls.Text(ctl::kLanguageBox));
+    SayInput(input_, ChosenLanguage(app.controls).value_or(""));
   }
   if (options_.source_box)
     s.sources = std::make_unique<SourceChooser>(app.controls, app.ui_texts, input_.pulse, heard,

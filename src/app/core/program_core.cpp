@@ -1,6 +1,7 @@
 #include "app/core/program_core.h"
 
 #include "effects/effect_choice.h"
+#include "settings/languages.h"
 #include "settings/presets.h"
 
 namespace lumiglow {
@@ -101,7 +102,7 @@ bool ProgramCore::StartUp(ProgramFace& face, const StartValues& values) {
   // 31.
   engine_.ResetBands();
   // 32. With no language selected the file is ".lng": the built-in texts stay.
-  ApplyLanguageFile(face, controls_.Text(ctl::kLanguageBox) + ".lng");
+  ApplyLanguageFile(face, ChosenLanguage(controls_).value_or("") + ".lng");
   // 33. The event loop is the face's.
   return true;
 }
@@ -167,7 +168,7 @@ void ProgramCore::RouteControlEvent(ProgramFace& face, const ControlEvent& event
 }
 
 void ProgramCore::OnLanguageChosen(ProgramFace& face) {
-  files_.LanguageName.Set(controls_.Text(ctl::kLanguageBox));
+  files_.LanguageName.Set(ChosenLanguage(controls_).value_or(""));
   steps_.SaveOnLanguageChange(context_, face.Position());
   // The effect names depend on the language; the loaded effect stays.
   steps_.FillEffectBox(context_);

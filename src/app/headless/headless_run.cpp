@@ -27,6 +27,7 @@
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 #include "settings/input_setting.h"
+#include "settings/languages.h"
 #include "settings/pref_file.h"
 #include "settings/settings_file.h"
 #include "web/web_address.h"
@@ -173,7 +174,7 @@ class HeadlessFace : public ProgramFace {
           actions_.Sources() && actions_.Input().pulse
               ? std::string()
               : InputMessageLine(actions_.Input(),
-                                 ReadInputMessageTexts(controls.Text(ctl::kLanguageBox) + ".lng"));
+                                 ReadInputMessageTexts(ChosenLanguage(controls).value_or("") + ".lng"));
       web_ = std::make_unique<WebRemote>(engine, heard, [this, &controls](int number) {
         const bool box = controls.Kind(number) == ControlKind::kComboBox;
         core_.RouteControlEvent(*this, ControlEvent{number, box});

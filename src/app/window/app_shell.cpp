@@ -106,7 +106,7 @@ void AppShell::LanguageApplied(const TrayMenuTexts& texts, const std::string& fi
   if (tray_) tray_->RebuildMenu(texts);
   // A language file that does not open leaves every text built in (Russian).
   std::error_code error;
-  qt_translations_.Follow(Ui().Text(ctl::kLanguageBox).empty() ||
+  qt_translations_.Follow(ChosenLanguage(Ui()).value_or("").empty() ||
                           !std::filesystem::is_regular_file(FileSystemName(file_name), error));
 }
 
@@ -131,7 +131,7 @@ void AppShell::OnTrayLeftPress() {
 }
 
 void AppShell::OnMenuItem(int item) {
-  const std::string language = Ui().Text(ctl::kLanguageBox);
+  const std::string language = ChosenLanguage(Ui()).value_or("");
   switch (item) {
     case TrayIcon::kShowItem:
       ShowMainWindow();
