@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev x11-utils fonts-dejavu-core
   openbox trayer wmctrl
   qemu-system-x86 busybox-static cpio
-  libcivetweb-dev chromium chromium-driver nodejs
+  chromium chromium-driver nodejs
 )
 
 # As root: the udev rules that give the logged-in user the controller's hidraw

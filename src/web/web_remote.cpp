@@ -57,17 +57,15 @@ WebRemote::WebRemote(Engine& engine, std::string source, ControlEvent on_event)
     : engine_(engine), source_(std::move(source)), on_event_(std::move(on_event)) {}
 
 bool WebRemote::Start(const WebAddress& address, std::string& error) {
+  // Loopback too: every local user can reach a loopback port.
   GuardSettings guard;
   guard.address = address;
-  if (!address.Loopback()) {
-    guard.token = LoadOrMakeWebToken(CurrentFolder(), error);
-    if (guard.token.empty()) return false;
-  }
+  guard.token = LoadOrMakeWebToken(CurrentFolder(), error);
+  if (guard.token.empty()) return false;
   RefreshSetup();
   if (!server_.Start(guard, error)) return false;
   const std::string host = address.AnyAddress() ? ReachableAddress() : address.address;
-  url_ = "http://" + host + ":" + std::to_string(address.port) + "/";
-  if (!guard.token.empty()) url_ += "?token=" + guard.token;
+  url_ = "http://" + host + ":" + std::to_string(address.port) + "/?token=" + guard.token;
   std::fprintf(stderr, "lumiglow: web remote at %s\n", url_.c_str());
   return true;
 }

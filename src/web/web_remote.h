@@ -1,5 +1,5 @@
 // The web remote as the program runs it: where it listens (--web, else
-// setting.dat's WEB key), the token away from loopback, the frames it is fed,
+// setting.dat's WEB key), the token it asks on every address, the frames it is fed,
 // and the commands it carries out on the thread that owns the controls,
 // through the same control events as the window's own controls.
 #pragma once

@@ -96,9 +96,10 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
                         {"--headless", "--data-dir", ".", "--input", "default", "--web",
                          std::to_string(port)},
                         {"PULSE_SERVER=" + server.Address(), "DBUS_SESSION_BUS_ADDRESS=disabled:"});
-    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    const std::string url = program.WaitForUrl();
+    ASSERT_FALSE(url.empty()) << program.Errors();
     Connection c(port);
-    ASSERT_TRUE(OpenSocket(c, "/ws", "127.0.0.1:" + std::to_string(port)));
+    ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), "127.0.0.1:" + std::to_string(port)));
     Viewer viewer(c);
 
     // The page lists the server's sources; the silent default is heard.
