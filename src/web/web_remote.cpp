@@ -79,6 +79,7 @@ void WebRemote::Service() {
   Controls& controls = engine_.Ui();
   const auto commands = server_.TakeCommands();
   for (const WebCommand& command : commands) {
+    if (!WebCommandFits(controls, command)) continue;
     const int n = command.number;
     if (controls.Kind(n) == ControlKind::kPushButton) {
       on_event_(n);

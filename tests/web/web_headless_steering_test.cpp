@@ -132,9 +132,11 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
     ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == pty_item; }));
     EXPECT_GT(pty.CountFor(500ms), 0u);
 
-    // The DMX boxes, as the window's; out-of-range values are held to the box's range.
+    // The DMX boxes, as the window's; a value outside a box's range is dropped.
     ASSERT_TRUE(c.Send(Frame(1, "set 92 3")));
     ASSERT_TRUE(c.Send(Frame(1, "set 93 9999")));
+    ASSERT_TRUE(c.Send(Frame(1, "set 93 495")));
+    ASSERT_TRUE(c.Send(Frame(1, "set 93 496")));
     EXPECT_TRUE(viewer.Until([&] {
       return StateInFrame(viewer.frame, kUniversePlace) == 3 &&
              StateInFrame(viewer.frame, kStartPlace) == 495;
