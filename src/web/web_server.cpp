@@ -22,7 +22,6 @@ constexpr std::size_t kMaxCommandLength = 64;
 constexpr int kPollMs = 25;  // the frames' pace is 50 ms
 constexpr std::chrono::milliseconds kWriteStall{5000};
 constexpr std::chrono::milliseconds kLinger{1000};
-constexpr std::chrono::milliseconds kFreshConnection{200};
 constexpr int kSendBuffer = 128 * 1024;
 
 const char* const kSecurityHeaders =
@@ -238,18 +237,24 @@ void WebServer::Accept(Clock::time_point now) {
     if (fd < 0) return;  // none left, or out of descriptors: the next poll tries again
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
     const uint32_t peer = from.sin_addr.s_addr;
-    // Full, for this address or in all: the oldest that still has not sent
-    // its head makes room. A client that is slow on purpose is always the
-    // oldest; a real one has long been answered. One only just accepted is
-    // left its chance: a burst of new ones is refused, not each other's end.
+    // Full, for this address or in all: heads already waiting are answered
+    // first; then a connection that was answered and only lingers makes room,
+    // else the oldest that still has not sent its head. A client that is slow
+    // on purpose is always the oldest; a real one has long been answered.
     const auto make_room = [&](bool same_peer) {
-      Connection* oldest = nullptr;
+      const auto ours = [&](const auto& c) { return !same_peer || c->peer == peer; };
       for (auto& c : connections_)
-        if (c->stage == Connection::Stage::kHead && (!same_peer || c->peer == peer) &&
-            now - c->opened >= kFreshConnection && (oldest == nullptr || c->opened < oldest->opened))
-          oldest = c.get();
+        if (c->stage == Connection::Stage::kHead && ours(c)) Receive(*c, now);
+      Connection* oldest = nullptr;
+      for (const auto stage : {Connection::Stage::kLinger, Connection::Stage::kHead}) {
+        for (auto& c : connections_)
+          if (c->stage == stage && ours(c) && c->sent == c->out.size() &&
+              (oldest == nullptr || c->opened < oldest->opened))
+            oldest = c.get();
+        if (oldest != nullptr) break;
+      }
       if (oldest == nullptr) return false;
-      ++refused_;
+      if (oldest->stage == Connection::Stage::kHead) ++refused_;
       Drop(*oldest);
       return true;
     };
