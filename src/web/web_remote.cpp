@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -43,12 +44,18 @@ std::string CurrentFolder() {
 }  // namespace
 
 std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::string& error) {
-  std::string text = requested;
-  if (text.empty()) {
-    OpenPrefFile("setting.dat");
-    SelectPrefGroup("");
-    text = ReadPrefText("WEB", "");
-    ClosePrefFile();
+  if (!requested.empty()) return ParseWebAddress(requested, error);
+  OpenPrefFile("setting.dat");
+  SelectPrefGroup("");
+  const std::string text = ReadPrefText("WEB", "");
+  ClosePrefFile();
+  // Someone else's folder (root run on a user's files, say) must not decide
+  // where this user's process listens.
+  struct stat info {};
+  if (!text.empty() && ::stat("setting.dat", &info) == 0 && info.st_uid != ::geteuid()) {
+    error = "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
+            "web remote)";
+    return std::nullopt;
   }
   return ParseWebAddress(text, error);
 }
