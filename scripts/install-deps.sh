@@ -25,7 +25,6 @@ packages=(
   libx11-dev libxtst-dev libxi-dev libsystemd-dev
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
   qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev fonts-dejavu-core
-  libcivetweb-dev
 )
 # The tests: GoogleTest and Google Benchmark, a sound server, an X server with a
 # window manager and a notification area, a session bus, the device rig's

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 
 namespace lumiglow {
@@ -145,7 +146,26 @@ bool LinuxSerialPortAccess::IsDevice(const std::string& path) {
 
 SerialPortAccess::Port LinuxSerialPortAccess::OpenPort(const std::string& path) {
   // Only a character device is ever opened: a settings file could name anything.
-  if (path.empty() || !IsDevice(path)) return 0;
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (not_serial_.count(info.st_rdev) != 0) return 0;
+  }
+  // A terminal, or left alone: opened without becoming our controlling
+  // terminal and without waiting, and nothing read or written before the check.
+  const int check = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (check < 0) return 0;
+  termios line{};
+  const bool terminal = isatty(check) == 1 && tcgetattr(check, &line) == 0;
+  close(check);
+  if (!terminal) {
+    std::lock_guard lock(mutex_);
+    if (not_serial_.insert(info.st_rdev).second)
+      std::fprintf(stderr, "lumiglow: %s is not a serial line; nothing is sent to it\n",
+                   path.c_str());
+    return 0;
+  }
   sp_port* sp = nullptr;
   OpenSerial* port = nullptr;
   if (sp_get_port_by_name(path.c_str(), &sp) == SP_OK) {

@@ -12,10 +12,10 @@ struct WebAddress {
   std::string address = "127.0.0.1";
   int port = 0;
 
-  // 127.0.0.0/8: only this machine can reach it, so no token is asked.
+  // 127.0.0.0/8: only this machine can reach it (every user of it, though).
   bool Loopback() const;
   bool AnyAddress() const { return address == "0.0.0.0"; }
-  // "ADDRESS:PORT", as civetweb's listening_ports takes it.
+  // "ADDRESS:PORT", for messages.
   std::string Listening() const { return address + ":" + std::to_string(port); }
 };
 

@@ -63,14 +63,11 @@ Verdict CheckRequest(const RequestFacts& request, const GuardSettings& settings)
       std::string_view(request.origin) != "http://" + std::string(request.host))
     return Verdict::kBadOrigin;
   if (request.method != "GET") return Verdict::kBadMethod;
-  if (request.content_length > 0) return Verdict::kTooLarge;
-  if (!settings.token.empty()) {
-    std::string given = FieldValue(request.query, "token", '&');
-    if (given.empty() && request.cookie != nullptr)
-      given = FieldValue(request.cookie, TokenCookieName(settings.address.port), ';');
-    if (!TokensMatch(given, settings.token)) return Verdict::kNoToken;
-  }
-  return Verdict::kAllow;
+  if (request.has_body) return Verdict::kTooLarge;
+  std::string given = FieldValue(request.query, "token", '&');
+  if (given.empty() && request.cookie != nullptr)
+    given = FieldValue(request.cookie, TokenCookieName(settings.address.port), ';');
+  return TokensMatch(given, settings.token) ? Verdict::kAllow : Verdict::kNoToken;
 }
 
 int StatusOf(Verdict verdict) {

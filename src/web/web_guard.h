@@ -2,8 +2,9 @@
 // served or changed. The Host must name the address the remote listens on
 // (a page served under another name could be a rebinding attack), a browser's
 // Origin must be the remote's own, only GET without a body is taken, and away
-// from the loopback address the token must come with the request (in the
-// address, or in the cookie the page sets).
+// on every address, loopback included (any local user can reach that), the
+// token must come with the request: in the address, or in the cookie the page
+// sets.
 #pragma once
 
 #include <string>
@@ -19,12 +20,12 @@ struct RequestFacts {
   const char* host = nullptr;  // the headers, null when absent
   const char* origin = nullptr;
   const char* cookie = nullptr;
-  long long content_length = -1;  // -1: none given
+  bool has_body = false;  // a Content-Length other than 0, or any Transfer-Encoding
 };
 
 struct GuardSettings {
   WebAddress address;
-  std::string token;  // empty: no token asked (loopback)
+  std::string token;  // empty: every request is refused
 };
 
 enum class Verdict { kAllow, kBadHost, kBadOrigin, kNoToken, kTooLarge, kBadMethod };

@@ -155,4 +155,23 @@ std::optional<WebCommand> ParseWebCommand(std::string_view text) {
   return WebCommand{*number, *value};
 }
 
+bool WebCommandFits(const Controls& controls, const WebCommand& command) {
+  const int n = command.number;
+  const int v = command.value;
+  switch (controls.Kind(n)) {
+    case ControlKind::kScrollBar:
+    case ControlKind::kTrackBar:
+    case ControlKind::kSpinBox:
+      return v >= controls.LowestPosition(n) && v <= controls.HighestPosition(n);
+    case ControlKind::kToggleButton:
+      return v == 0 || v == 1;
+    case ControlKind::kPushButton:
+      return v == 1;
+    case ControlKind::kComboBox:
+      return v >= 0 && v < controls.ItemCount(n);
+    default:
+      return false;
+  }
+}
+
 }  // namespace lumiglow

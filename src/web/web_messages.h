@@ -47,4 +47,11 @@ struct WebCommand {
 // number of at most 7 characters.
 std::optional<WebCommand> ParseWebCommand(std::string_view text);
 
+class Controls;
+// True when the window's own control could take that value: a bar or number
+// within its range, a toggle 0 or 1, a push button pressed (1), a box one of
+// its entries now (0 .. count - 1). Anything else is dropped unseen, so no
+// "nothing selected" from afar is ever carried out or saved.
+bool WebCommandFits(const Controls& controls, const WebCommand& command);
+
 }  // namespace lumiglow

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -45,12 +46,18 @@ std::string CurrentFolder() {
 }  // namespace
 
 std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::string& error) {
-  std::string text = requested;
-  if (text.empty()) {
-    OpenPrefFile("setting.dat");
-    SelectPrefGroup("");
-    text = ReadPrefText("WEB", "");
-    ClosePrefFile();
+  if (!requested.empty()) return ParseWebAddress(requested, error);
+  OpenPrefFile("setting.dat");
+  SelectPrefGroup("");
+  const std::string text = ReadPrefText("WEB", "");
+  ClosePrefFile();
+  // Someone else's folder (root run on a user's files, say) must not decide
+  // where this user's process listens.
+  struct stat info {};
+  if (!text.empty() && ::stat("setting.dat", &info) == 0 && info.st_uid != ::geteuid()) {
+    error = "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
+            "web remote)";
+    return std::nullopt;
   }
   return ParseWebAddress(text, error);
 }
@@ -59,17 +66,15 @@ WebRemote::WebRemote(Engine& engine, std::string source, ControlEvent on_event)
     : engine_(engine), source_(std::move(source)), on_event_(std::move(on_event)) {}
 
 bool WebRemote::Start(const WebAddress& address, std::string& error) {
+  // Loopback too: every local user can reach a loopback port.
   GuardSettings guard;
   guard.address = address;
-  if (!address.Loopback()) {
-    guard.token = LoadOrMakeWebToken(CurrentFolder(), error);
-    if (guard.token.empty()) return false;
-  }
+  guard.token = LoadOrMakeWebToken(CurrentFolder(), error);
+  if (guard.token.empty()) return false;
   RefreshSetup();
   if (!server_.Start(guard, error)) return false;
   const std::string host = address.AnyAddress() ? ReachableAddress() : address.address;
-  url_ = "http://" + host + ":" + std::to_string(address.port) + "/";
-  if (!guard.token.empty()) url_ += "?token=" + guard.token;
+  url_ = "http://" + host + ":" + std::to_string(address.port) + "/?token=" + guard.token;
   std::fprintf(stderr, "lumiglow: web remote at %s\n", url_.c_str());
   return true;
 }
@@ -83,6 +88,7 @@ void WebRemote::Service() {
   Controls& controls = engine_.Ui();
   const auto commands = server_.TakeCommands();
   for (const WebCommand& command : commands) {
+    if (!WebCommandFits(controls, command)) continue;
     const int n = command.number;
     if (controls.Kind(n) == ControlKind::kPushButton) {
       on_event_(n);

@@ -1,5 +1,5 @@
 // The web remote as the program runs it: where it listens (--web, else
-// setting.dat's WEB key), the token away from loopback, the frames it is fed,
+// setting.dat's WEB key), the token it asks on every address, the frames it is fed,
 // and the commands it carries out on the thread that owns the controls,
 // through the same control events as the window's own controls.
 #pragma once
@@ -18,8 +18,9 @@ namespace lumiglow {
 class Engine;
 
 // `requested` is --web's value; when empty, the WEB key of setting.dat in the
-// current directory (read only). Nothing when the remote is off; nothing with
-// `error` set when the text is bad.
+// current directory (read only), unless another user owns that file. Nothing
+// when the remote is off; nothing with `error` set when the text is bad or
+// the file is not the user's.
 std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::string& error);
 
 class WebRemote {

@@ -1,21 +1,25 @@
-// The web remote's server (civetweb): serves the built-in page and pushes the
-// light show to each viewer over a WebSocket; commands come back the same way.
-// Every request passes the guard first. Threads: civetweb's own for requests
-// and sockets, one sender that hands the newest frame on 20 times a second,
-// and a writer per viewer, so a viewer that stops reading holds up nobody but
-// its own writer; none of them ever holds a lock the worker takes, and no
-// write is ever made under the lock the owner's calls take.
+// The web remote's server: serves the built-in page and pushes the light show
+// to each viewer over a WebSocket; commands come back the same way. One thread
+// of its own runs every connection without blocking (web_wire reads the
+// bytes), so a client that sends slowly or stops reading holds up nobody:
+//  - a request head must be complete within kHeadDeadline and kMaxRequestHead;
+//  - at most kMaxConnections are open, kMaxPerAddress from one address; a new
+//    one pushes out the oldest that still has not sent its head;
+//  - a frame is judged from its header, so no payload over the command limit
+//    is ever kept;
+//  - a viewer is pinged; one that neither answers nor takes what it is sent
+//    is dropped within kViewerSilence;
+//  - viewer kMaxViewers + 1 is answered 503.
+// The owner's calls and the worker's Publish never wait on a client.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,25 +28,29 @@
 #include "web/web_guard.h"
 #include "web/web_messages.h"
 
-struct mg_context;
-struct mg_connection;
-
 namespace lumiglow {
 
 class WebServer {
  public:
   static constexpr int kMaxViewers = 16;
+  static constexpr int kMaxConnections = 128;
+  static constexpr int kMaxPerAddress = 64;
   static constexpr std::size_t kMaxPendingCommands = 64;
+  static constexpr std::chrono::milliseconds kHeadDeadline{3000};
+  static constexpr std::chrono::milliseconds kPingEvery{2000};
+  static constexpr std::chrono::milliseconds kViewerSilence{7000};
 
   WebServer();
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
-  // False with `error` set when it cannot listen there.
+  // False with `error` set when it cannot listen there. `guard.token` must be
+  // set: without it every request is refused.
   bool Start(const GuardSettings& guard, std::string& error);
+  // Back within a poll's time (25 ms) or so; the port is free at once.
   void Stop();
-  bool Running() const { return context_ != nullptr; }
+  bool Running() const { return listener_ >= 0; }
 
   // Any thread; never blocks.
   FrameMailbox& Frames() { return frames_; }
@@ -50,47 +58,51 @@ class WebServer {
   void SetSetup(std::string json);
   // The commands that came in since the last call, oldest first.
   std::vector<WebCommand> TakeCommands();
-  // Called on a web thread when a command has come in.
+  // Called on the server's thread when a command has come in.
   void SetWakeUp(std::function<void()> wake_up);
   int Viewers() const;
   uint64_t Refused() const { return refused_.load(); }
 
  private:
-  static int OnRequest(mg_connection* conn, void* self);
-  static int OnSocketConnect(const mg_connection* conn, void* self);
-  static void OnSocketReady(mg_connection* conn, void* self);
-  static int OnSocketData(mg_connection* conn, int bits, char* data, size_t length, void* self);
-  static void OnSocketClose(const mg_connection* conn, void* self);
-
-  struct Viewer;
+  struct Connection;
+  using Clock = std::chrono::steady_clock;
   using Text = std::shared_ptr<const std::string>;
 
-  Verdict Check(const mg_connection* conn) const;
-  // False when the viewer could not take it all (gone, or not reading).
-  static bool Send(mg_connection* conn, const std::string& text);
-  void SenderLoop();
-  void WriterLoop(Viewer& viewer);
+  void Loop();
+  void Accept(Clock::time_point now);
+  void Receive(Connection& c, Clock::time_point now);
+  void OnHead(Connection& c, std::string_view head, Clock::time_point now);
+  void OnFrames(Connection& c);
+  void Answer(Connection& c, int status, std::string_view type, std::string_view body,
+              const std::string& extra_headers = {});
+  void Refuse(Connection& c, int status);
+  void Fail(Connection& c, int close_code);
+  void Refill(Connection& c, Clock::time_point now);
+  void Flush(Connection& c, Clock::time_point now);
+  void CheckTimes(Connection& c, Clock::time_point now);
+  void Drop(Connection& c);
+  void Wake();
 
   GuardSettings guard_;
-  mg_context* context_ = nullptr;
+  int listener_ = -1;
+  int wake_fd_ = -1;
   FrameMailbox frames_;
   std::atomic<uint64_t> refused_{0};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
 
-  mutable std::mutex mutex_;                 // the fields below; never held while writing
-  std::condition_variable news_;             // for the writers
-  std::set<const mg_connection*> admitted_;  // from the handshake to the close
-  std::map<const mg_connection*, std::unique_ptr<Viewer>> viewers_;  // from ready to the close
+  // The server thread's own.
+  std::vector<std::unique_ptr<Connection>> connections_;
+  Text frame_ = std::make_shared<const std::string>();
+  uint64_t frame_serial_ = 0;
+  uint64_t frame_seen_ = 0;
+
+  mutable std::mutex mutex_;  // the fields below; never held during a system call on a socket
   Text setup_ = std::make_shared<const std::string>();
   uint64_t setup_serial_ = 0;
-  Text frame_;
-  uint64_t frame_serial_ = 0;
   std::deque<WebCommand> commands_;
   std::function<void()> wake_up_;
-
-  std::mutex sender_mutex_;
-  std::condition_variable sender_wake_;
-  bool stopping_ = false;
-  std::thread sender_;
+  int viewers_ = 0;
 };
 
 }  // namespace lumiglow

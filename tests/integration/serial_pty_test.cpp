@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include "platform/audio/demo_clip.h"
 #include "platform/serial_port_linux.h"
 #include "pseudo_terminal.h"
+#include "temp_folder.h"
 
 namespace lumiglow {
 namespace {
@@ -200,6 +204,51 @@ TEST(SerialPortEnumeration, ListsWithoutError) {
   EXPECT_TRUE(ports.IsDevice("/dev/null"));
   EXPECT_EQ(ports.OpenPort("/dev/null"), 0u);  // a device, but not a terminal
   EXPECT_EQ(ports.OpenPort(""), 0u);
+}
+
+// A settings file naming a character device that is no serial line: it is
+// opened once, to be checked, never written, never opened again however often
+// the port is asked for, and reported once. (A private node of /dev/zero's
+// numbers, so that no other program's opens are counted.)
+TEST(SerialPortEnumeration, ADeviceThatIsNoTerminalIsCheckedOnceAndNeverWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a device node";
+  const testing::TempFolder folder;
+  const std::string node = (folder.Path() / "zero").string();
+  ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN | IN_MODIFY | IN_ACCESS), 0);
+  // What the port reports goes to standard error: caught in a pipe.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_NONBLOCK), 0);
+  const int saved_stderr = ::dup(2);
+  ::dup2(pipe_ends[1], 2);
+  LinuxSerialPortAccess ports;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ports.OpenPort(node), 0u);
+  ::dup2(saved_stderr, 2);
+  ::close(saved_stderr);
+  ::close(pipe_ends[1]);
+  char text[4096];
+  const ssize_t length = ::read(pipe_ends[0], text, sizeof text);
+  ::close(pipe_ends[0]);
+  const std::string reported = length > 0 ? std::string(text, static_cast<std::size_t>(length)) : "";
+  int opens = 0, writes = 0, reads = 0;
+  char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      opens += (event->mask & IN_OPEN) != 0;
+      writes += (event->mask & IN_MODIFY) != 0;
+      reads += (event->mask & IN_ACCESS) != 0;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  ::close(watch);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(reads, 0);
+  EXPECT_NE(reported.find(node + " is not a serial line"), std::string::npos) << reported;
+  const std::size_t first = reported.find("not a serial line");
+  EXPECT_EQ(reported.find("not a serial line", first + 1), std::string::npos)
+      << "reported more than once: " << reported;
 }
 
 }  // namespace

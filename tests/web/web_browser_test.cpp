@@ -1,7 +1,8 @@
 // A real browser on the web remote: Debian's chromium, headless, driven by
 // playwright-core (installed into the build folder on first use), while a
 // sound file plays in real time. It sees the lamps change, switches the mode
-// and a threshold; the trace and setting.dat show the change after exit.
+// and a threshold; the trace and setting.dat show the change after exit. The
+// token it is opened with leaves the address bar for the page's cookie.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,6 +107,16 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   EXPECT_EQ(Field(result, "lamp5LitAfter"), "false");
   EXPECT_NE(result.find("\"outsideRequests\":[]"), std::string::npos) << "the page asked elsewhere";
   EXPECT_EQ(Field(result, "phoneOverflow"), "0") << "the page is wider than a phone's screen";
+  // The token: out of the address bar, in an HttpOnly cookie of this port,
+  // which opens the plain address again.
+  const std::string origin = url.substr(0, url.find("/?token="));
+  EXPECT_EQ(Field(result, "addressAfterLoad"), origin + "/") << result;
+  EXPECT_NE(result.find("{\"name\":\"lumiglow_" + std::to_string(port) +
+                        "\",\"httpOnly\":true,\"sameSite\":\"Strict\"}"),
+            std::string::npos)
+      << result;
+  EXPECT_EQ(Field(result, "scriptSeesCookie"), "false");
+  EXPECT_EQ(Field(result, "reloadedWithoutToken"), "true") << result;
 
   ASSERT_EQ(program.Stop(), 0) << program.Errors();
   // The trace: channel 5 lit before the change, never in the last second.

@@ -88,7 +88,8 @@ std::string Connection::ReadFrame(std::chrono::milliseconds wait) {
         data.erase(0, head + length);
         if (opcode == 8) return {};
         if (opcode == 1 || opcode == 2) return payload;
-        continue;  // ping or pong
+        if (opcode == 9) Send(Frame(10, payload));  // as a browser answers the server's pings
+        continue;
       }
     }
     if (!ReadSome(data, wait)) return {};
@@ -149,6 +150,11 @@ bool OpenSocket(Connection& connection, const std::string& path, const std::stri
                 const std::string& extra) {
   if (!connection.Open() || !connection.Send(Upgrade(path, host, extra))) return false;
   return StatusOf(connection.ReadHead()) == 101;
+}
+
+std::string TokenOf(const std::string& url) {
+  const std::size_t at = url.find("?token=");
+  return at == std::string::npos ? std::string() : url.substr(at + 7);
 }
 
 // The state at `place` of a frame's "s" array; -999 when it has none.

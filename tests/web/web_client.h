@@ -25,6 +25,7 @@ class Connection {
   // Up to the end of the response head ("\r\n\r\n"), or empty.
   std::string ReadHead(std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
   // One WebSocket frame's payload from the server; empty on close or timeout.
+  // Pings met on the way are answered, as a browser does.
   std::string ReadFrame(std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
   // True when the peer has closed (a read gives end of file or an error).
   bool PeerClosed(std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
@@ -49,6 +50,9 @@ std::string Frame(int opcode, const std::string& payload, bool masked = true, bo
 // Opens /ws and reads the 101; false when refused.
 bool OpenSocket(Connection& connection, const std::string& path, const std::string& host,
                 const std::string& extra = "");
+
+// The token in the address the program prints ("...?token=T"); empty when none.
+std::string TokenOf(const std::string& url);
 
 // The state at `place` of a frame's "s" array (kWebControls' order); -999
 // when it has none.

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/worker_thread.h"
 #include "live_program.h"
+#include "temp_folder.h"
 #include "web/web_remote.h"
 #include "web_client.h"
 
@@ -21,6 +22,7 @@ using namespace webtest;
 using namespace std::chrono_literals;
 
 TEST(WebRemoteConcurrencyTest, FramesFlowWhileCommandsAreCarriedOutOnTheOwnersThread) {
+  const testing::TempFolder data(testing::TempFolder::kEnter);  // the token is kept here
   Controls controls;
   Engine engine(controls);
   std::vector<int> events;  // the owner's thread only
@@ -49,7 +51,7 @@ TEST(WebRemoteConcurrencyTest, FramesFlowWhileCommandsAreCarriedOutOnTheOwnersTh
   std::thread client([&] {
     Connection c(address.port);
     const std::string host = "127.0.0.1:" + std::to_string(address.port);
-    if (OpenSocket(c, "/ws", host)) {
+    if (OpenSocket(c, "/ws?token=" + TokenOf(remote.Url()), host)) {
       c.Send(Frame(1, "set 19 1"));
       c.Send(Frame(1, "set 5 33"));
       c.Send(Frame(1, "set 90 1"));

@@ -18,7 +18,7 @@ struct GuardCase {
   const char* host;
   const char* origin;
   const char* cookie;
-  long long length;
+  bool body;
   Verdict expected;
 };
 
@@ -26,7 +26,7 @@ GuardSettings SettingsFor(const char* bind) {
   std::string error;
   GuardSettings settings;
   settings.address = *ParseWebAddress(bind, error);
-  if (!settings.address.Loopback()) settings.token = kToken;
+  settings.token = kToken;
   return settings;
 }
 
@@ -36,48 +36,52 @@ TEST(WebGuardTest, RequestsAreServedOrRefusedAsTheirBindAsks) {
   std::string good_cookie = "x=1; lumiglow_8080=";
   good_cookie.append(kToken);
   const GuardCase cases[] = {
-      {"loopback, no token needed", "8080", "GET", "", "127.0.0.1:8080", nullptr, nullptr, -1,
-       Verdict::kAllow},
-      {"loopback by name", "8080", "GET", "", "localhost:8080", nullptr, nullptr, -1,
-       Verdict::kAllow},
-      {"loopback, own origin", "8080", "GET", "", "127.0.0.1:8080", "http://127.0.0.1:8080",
-       nullptr, -1, Verdict::kAllow},
-      {"rebinding name", "8080", "GET", "", "evil.example:8080", nullptr, nullptr, -1,
+      {"loopback, no token: any local user could be asking", "8080", "GET", "", "127.0.0.1:8080",
+       nullptr, nullptr, false, Verdict::kNoToken},
+      {"loopback, wrong token", "8080", "GET", "token=0123456789abcdef0123456789abcdee",
+       "127.0.0.1:8080", nullptr, nullptr, false, Verdict::kNoToken},
+      {"loopback, token in query", "8080", "GET", good_query.c_str(), "127.0.0.1:8080", nullptr,
+       nullptr, false, Verdict::kAllow},
+      {"loopback by name, token in cookie", "8080", "GET", "", "localhost:8080", nullptr,
+       good_cookie.c_str(), false, Verdict::kAllow},
+      {"loopback, own origin", "8080", "GET", good_query.c_str(), "127.0.0.1:8080",
+       "http://127.0.0.1:8080", nullptr, false, Verdict::kAllow},
+      {"rebinding name", "8080", "GET", "", "evil.example:8080", nullptr, nullptr, false,
        Verdict::kBadHost},
-      {"other port in Host", "8080", "GET", "", "127.0.0.1:8081", nullptr, nullptr, -1,
+      {"other port in Host", "8080", "GET", "", "127.0.0.1:8081", nullptr, nullptr, false,
        Verdict::kBadHost},
-      {"Host without port", "8080", "GET", "", "127.0.0.1", nullptr, nullptr, -1,
+      {"Host without port", "8080", "GET", "", "127.0.0.1", nullptr, nullptr, false,
        Verdict::kBadHost},
-      {"no Host", "8080", "GET", "", nullptr, nullptr, nullptr, -1, Verdict::kBadHost},
-      {"other origin", "8080", "GET", "", "127.0.0.1:8080", "http://evil.example", nullptr, -1,
+      {"no Host", "8080", "GET", "", nullptr, nullptr, nullptr, false, Verdict::kBadHost},
+      {"other origin", "8080", "GET", "", "127.0.0.1:8080", "http://evil.example", nullptr, false,
        Verdict::kBadOrigin},
       {"origin on another port", "8080", "GET", "", "127.0.0.1:8080", "http://127.0.0.1:9999",
-       nullptr, -1, Verdict::kBadOrigin},
-      {"null origin", "8080", "GET", "", "127.0.0.1:8080", "null", nullptr, -1,
+       nullptr, false, Verdict::kBadOrigin},
+      {"null origin", "8080", "GET", "", "127.0.0.1:8080", "null", nullptr, false,
        Verdict::kBadOrigin},
-      {"POST", "8080", "POST", "", "127.0.0.1:8080", nullptr, nullptr, 3, Verdict::kBadMethod},
-      {"GET with a body", "8080", "GET", "", "127.0.0.1:8080", nullptr, nullptr, 1048576,
-       Verdict::kTooLarge},
-      {"any address, no token", "0.0.0.0:8080", "GET", "", "192.168.1.5:8080", nullptr, nullptr, -1,
+      {"POST", "8080", "POST", "", "127.0.0.1:8080", nullptr, nullptr, true, Verdict::kBadMethod},
+      {"GET with a body, even with the token", "8080", "GET", good_query.c_str(), "127.0.0.1:8080",
+       nullptr, nullptr, true, Verdict::kTooLarge},
+      {"any address, no token", "0.0.0.0:8080", "GET", "", "192.168.1.5:8080", nullptr, nullptr, false,
        Verdict::kNoToken},
       {"any address, no token from loopback", "0.0.0.0:8080", "GET", "", "127.0.0.1:8080", nullptr,
-       nullptr, -1, Verdict::kNoToken},
+       nullptr, false, Verdict::kNoToken},
       {"any address, wrong token", "0.0.0.0:8080", "GET", "token=0123456789abcdef0123456789abcdee",
-       "127.0.0.1:8080", nullptr, nullptr, -1, Verdict::kNoToken},
+       "127.0.0.1:8080", nullptr, nullptr, false, Verdict::kNoToken},
       {"any address, short token", "0.0.0.0:8080", "GET", "token=0123", "127.0.0.1:8080", nullptr,
-       nullptr, -1, Verdict::kNoToken},
+       nullptr, false, Verdict::kNoToken},
       {"any address, token in query", "0.0.0.0:8080", "GET", good_query.c_str(), "192.168.1.5:8080",
-       nullptr, nullptr, -1, Verdict::kAllow},
+       nullptr, nullptr, false, Verdict::kAllow},
       {"any address, token in cookie", "0.0.0.0:8080", "GET", "", "rack.local:8080", nullptr,
-       good_cookie.c_str(), -1, Verdict::kAllow},
+       good_cookie.c_str(), false, Verdict::kAllow},
       {"any address, cookie of another port", "0.0.0.0:8080", "GET", "", "rack.local:8080", nullptr,
-       "lumiglow_8081=0123456789abcdef0123456789abcdef", -1, Verdict::kNoToken},
+       "lumiglow_8081=0123456789abcdef0123456789abcdef", false, Verdict::kNoToken},
       {"any address, odd Host", "0.0.0.0:8080", "GET", good_query.c_str(), "a b:8080", nullptr,
-       nullptr, -1, Verdict::kBadHost},
+       nullptr, false, Verdict::kBadHost},
       {"one address, other Host", "192.168.1.5:8080", "GET", good_query.c_str(), "192.168.1.6:8080",
-       nullptr, nullptr, -1, Verdict::kBadHost},
+       nullptr, nullptr, false, Verdict::kBadHost},
       {"one address, its Host", "192.168.1.5:8080", "GET", good_query.c_str(), "192.168.1.5:8080",
-       "http://192.168.1.5:8080", nullptr, -1, Verdict::kAllow},
+       "http://192.168.1.5:8080", nullptr, false, Verdict::kAllow},
   };
   for (const GuardCase& c : cases) {
     RequestFacts facts;
@@ -86,7 +90,7 @@ TEST(WebGuardTest, RequestsAreServedOrRefusedAsTheirBindAsks) {
     facts.host = c.host;
     facts.origin = c.origin;
     facts.cookie = c.cookie;
-    facts.content_length = c.length;
+    facts.has_body = c.body;
     EXPECT_EQ(CheckRequest(facts, SettingsFor(c.bind)), c.expected) << c.name;
   }
 }

@@ -96,9 +96,10 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
                         {"--headless", "--data-dir", ".", "--input", "default", "--web",
                          std::to_string(port)},
                         {"PULSE_SERVER=" + server.Address(), "DBUS_SESSION_BUS_ADDRESS=disabled:"});
-    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    const std::string url = program.WaitForUrl();
+    ASSERT_FALSE(url.empty()) << program.Errors();
     Connection c(port);
-    ASSERT_TRUE(OpenSocket(c, "/ws", "127.0.0.1:" + std::to_string(port)));
+    ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), "127.0.0.1:" + std::to_string(port)));
     Viewer viewer(c);
 
     // The page lists the server's sources; the silent default is heard.
@@ -131,9 +132,11 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
     ASSERT_TRUE(viewer.Until([&] { return StateInFrame(viewer.frame, kPortPlace) == pty_item; }));
     EXPECT_GT(pty.CountFor(500ms), 0u);
 
-    // The DMX boxes, as the window's; out-of-range values are held to the box's range.
+    // The DMX boxes, as the window's; a value outside a box's range is dropped.
     ASSERT_TRUE(c.Send(Frame(1, "set 92 3")));
     ASSERT_TRUE(c.Send(Frame(1, "set 93 9999")));
+    ASSERT_TRUE(c.Send(Frame(1, "set 93 495")));
+    ASSERT_TRUE(c.Send(Frame(1, "set 93 496")));
     EXPECT_TRUE(viewer.Until([&] {
       return StateInFrame(viewer.frame, kUniversePlace) == 3 &&
              StateInFrame(viewer.frame, kStartPlace) == 495;

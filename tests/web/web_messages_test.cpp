@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "controls/controls.h"
 #include "settings/pref_file.h"
 #include "temp_folder.h"
 #include "web/web_texts.h"
@@ -18,6 +19,34 @@ namespace lumiglow {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(WebMessagesTest, OnlyChoicesTheWindowCouldMakeAreCarriedOut) {
+  Controls controls;  // the mode box lists its six modes from the start
+  ASSERT_EQ(controls.ItemCount(ctl::kModeBox), 6);
+  controls.AddItem(ctl::kEffectBox, "one");
+  controls.AddItem(ctl::kEffectBox, "two");
+  controls.AddItem(ctl::kComPortBox, "no port");
+  // No presets in the folder: the preset box has no entry to choose.
+  struct Case {
+    int number, value;
+    bool fits;
+  };
+  const Case cases[] = {
+      {ctl::kModeBox, 0, true},      {ctl::kModeBox, 5, true},      {ctl::kModeBox, 6, false},
+      {ctl::kModeBox, 9, false},     {ctl::kModeBox, -1, false},    {ctl::kEffectBox, 1, true},
+      {ctl::kEffectBox, 2, false},   {ctl::kEffectBox, 999, false}, {ctl::kPresetBox, 0, false},
+      {ctl::kPresetBox, -1, false},  {ctl::kPresetBox, 99, false},  {ctl::kComPortBox, 0, true},
+      {ctl::kComPortBox, 1, false},  {ctl::kSourceBox, 0, false},   {ctl::kLevelBar, 0, true},
+      {ctl::kLevelBar, 60, true},    {ctl::kLevelBar, 61, false},   {ctl::kLevelBar, -5, false},
+      {ctl::kInvertButton, 1, true}, {ctl::kInvertButton, 2, false}, {ctl::kLptButton, -1, false},
+      {ctl::kCentreButton, 1, true}, {ctl::kCentreButton, 0, false}, {ctl::kDmxUniverseBox, -1, true},
+      {ctl::kDmxUniverseBox, -2, false}, {ctl::kDmxStartBox, 1, true}, {ctl::kDmxStartBox, 495, true},
+      {ctl::kDmxStartBox, 496, false}, {ctl::kDmxStartBox, 0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WebCommandFits(controls, WebCommand{c.number, c.value}), c.fits)
+        << "set " << c.number << " " << c.value;
+}
 
 TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
   struct Case {

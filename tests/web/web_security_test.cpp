@@ -2,6 +2,7 @@
 // address, every request sent to 127.0.0.1 only. Each case is refused or
 // served, the program never falls over, and the worker keeps its pace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -115,8 +116,6 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
   }
 
   // Malformed and hostile frames on a socket that did get in: it is closed.
-  // (civetweb takes a client's unmasked frame as if masked; its text is then
-  // checked as any other.)
   const std::string socket_path = "/ws?token=" + token;
   struct FrameCase {
     const char* name;
@@ -125,7 +124,7 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
   };
   const FrameCase frames[] = {
       {"unmasked garbage", Frame(1, "\x01\x02junk", false), true},
-      {"unmasked command", Frame(1, "set 83 5", false), false},
+      {"unmasked command", Frame(1, "set 83 5", false), true},
       {"binary", Frame(2, "set 19 1"), true},
       {"unknown command", Frame(1, "rm -rf /"), true},
       {"control the page does not steer", Frame(1, "set 20 0"), true},
@@ -225,16 +224,32 @@ TEST_F(WebSecurityTest, WithoutTheOptionNothingListensAndNoTokenIsMade) {
   EXPECT_EQ(program_->Stop(), 0);
 }
 
-TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
+TEST_F(WebSecurityTest, LoopbackAsksTheTokenTooAndTheRightHostAndOrigin) {
   std::ofstream(folder_.Path() / "setting.dat", std::ios::binary)
       << "Invert = 0\r\nWEB = " << port_ << "\r\n";
   Start("");
-  EXPECT_EQ(url_, "http://" + host_ + "/");
-  EXPECT_FALSE(fs::exists(folder_.Path() / "web_token"));
-  EXPECT_EQ(Status(Request("/", host_)), 200);
-  EXPECT_EQ(Status(Request("/", "localhost:" + std::to_string(port_))), 200);
-  EXPECT_EQ(Status(Request("/", "attacker.example:" + std::to_string(port_))), 421);
-  EXPECT_EQ(Status(Request("/", host_, "Origin: http://attacker.example\r\n")), 403);
+  const std::string token = TokenOf(url_);
+  EXPECT_EQ(url_, "http://" + host_ + "/?token=" + token);
+  // Kept for the next run, readable by its owner alone.
+  struct stat info {};
+  ASSERT_EQ(::stat((folder_.Path() / "web_token").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const std::string with = "/?token=" + token;
+  EXPECT_EQ(Status(Request("/", host_)), 401);
+  EXPECT_EQ(Status(Upgrade("/ws", host_)), 401);
+  EXPECT_EQ(Status(Request(with, host_)), 200);
+  EXPECT_EQ(Status(Request(with, "localhost:" + std::to_string(port_))), 200);
+  EXPECT_EQ(Status(Request(with, "attacker.example:" + std::to_string(port_))), 421);
+  EXPECT_EQ(Status(Request(with, host_, "Origin: http://attacker.example\r\n")), 403);
+  // The page opened with the token keeps it in a cookie of its own port,
+  // out of the script's reach and away from other sites' requests.
+  Connection c(port_);
+  ASSERT_TRUE(c.Send(Request(with, host_)));
+  const std::string head = c.ReadHead();
+  EXPECT_NE(head.find("Set-Cookie: lumiglow_" + std::to_string(port_) + "=" + token +
+                      "; HttpOnly; SameSite=Strict; Path=/"),
+            std::string::npos)
+      << head;
   EXPECT_EQ(program_->Stop(), 0);
   // Saving on close keeps the key.
   std::ifstream settings(folder_.Path() / "setting.dat");
@@ -246,7 +261,7 @@ TEST_F(WebSecurityTest, LoopbackNeedsNoTokenButTheRightHostAndOrigin) {
 TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   Start(std::to_string(port_));
   Connection c(port_);
-  ASSERT_TRUE(OpenSocket(c, "/ws", host_, "Origin: http://" + host_ + "\r\n"));
+  ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url_), host_, "Origin: http://" + host_ + "\r\n"));
   const std::string setup = c.ReadFrame();
   EXPECT_NE(setup.find("\"t\":\"s\""), std::string::npos) << setup;
   // The source as the start-up line says it.

@@ -1,9 +1,9 @@
 // A viewer that stops reading (a phone gone to sleep, a stuck client) while
-// the web remote pushes to it: its socket fills up and a write to it waits for
-// the server's write time-out (5 s). Meanwhile the owner's calls, the other
-// viewer's frames and its commands must go on, and Stop must not wait it out;
-// the stalled viewer is dropped and the server ends its socket. (The
-// ThreadSanitizer build runs this suite.)
+// the web remote pushes to it: its socket fills up and what is left to send
+// it waits. Meanwhile the owner's calls, the other viewer's frames and its
+// commands must go on, and Stop must not wait it out; the stalled viewer is
+// dropped and the server ends its socket. (The ThreadSanitizer build runs
+// this suite.)
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEstablished = 1;  // TCP_ESTABLISHED in /proc/net/tcp
+constexpr const char* kSocketPath = "/ws?token=0123456789abcdef0123456789abcdef";
 
 // The server's end of a client's connection, as /proc/net/tcp shows it.
 struct ServerEnd {
@@ -94,6 +95,7 @@ class WebViewerConcurrencyTest : public ::testing::Test {
   void SetUp() override {
     GuardSettings guard;
     guard.address.port = FreePort();
+    guard.token = std::string(kSocketPath).substr(10);
     port_ = guard.address.port;
     host_ = "127.0.0.1:" + std::to_string(port_);
     std::string error;
@@ -107,7 +109,7 @@ class WebViewerConcurrencyTest : public ::testing::Test {
   // The handshake of a viewer that will never read again; its server end
   // must show in /proc/net/tcp for the stall to be seen.
   bool OpenStalled(Connection& stalled) {
-    return OpenSocket(stalled, "/ws", host_) && ServerEndOf(port_, stalled).state == kEstablished;
+    return OpenSocket(stalled, kSocketPath, host_) && ServerEndOf(port_, stalled).state == kEstablished;
   }
 
   WebServer server_;
@@ -119,7 +121,7 @@ class WebViewerConcurrencyTest : public ::testing::Test {
 TEST_F(WebViewerConcurrencyTest, AViewerThatStopsReadingHoldsUpNeitherTheOwnerNorTheOthers) {
   Connection reading(port_);
   Connection stalled(port_, 4096);
-  ASSERT_TRUE(OpenSocket(reading, "/ws", host_));
+  ASSERT_TRUE(OpenSocket(reading, kSocketPath, host_));
   ASSERT_TRUE(OpenStalled(stalled));
   for (int i = 0; i < 100 && server_.Viewers() < 2; ++i) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(server_.Viewers(), 2);
@@ -236,9 +238,9 @@ TEST_F(WebViewerConcurrencyTest, StopDoesNotWaitOutAStuckWrite) {
   owner.join();
   std::printf("write stuck at %ld ms, Stop took %ld ms\n", stuck_at, stop);
   ASSERT_LT(stuck_at, 10000) << "no write to the stalled viewer ever got stuck";
-  // Stuck for 300 ms already, the write would wait 4.7 s more; civetweb
-  // itself takes up to about 2 s to stop.
-  EXPECT_LT(stop, 4500);
+  // Nothing waits on the stuck viewer: the server's thread is woken and
+  // leaves at once (a generous bound; the stuck write alone would be seconds).
+  EXPECT_LT(stop, 1000);
 }
 
 }  // namespace

@@ -35,10 +35,11 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     LiveProgram program(LUMIGLOW_BINARY, dir,
                         {"--data-dir", ".", "--input", "demo", "--web", std::to_string(port)},
                         {"XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "QT_QPA_PLATFORM=xcb"});
-    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    const std::string url = program.WaitForUrl();
+    ASSERT_FALSE(url.empty()) << program.Errors();
     const std::string host = "127.0.0.1:" + std::to_string(port);
     Connection c(port);
-    ASSERT_TRUE(OpenSocket(c, "/ws", host));
+    ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), host));
     const std::string setup = c.ReadFrame();
     // The window's sound-source box, offered to the page as it stands.
     EXPECT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
@@ -79,9 +80,10 @@ TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
     LiveProgram program(LUMIGLOW_BINARY, dir,
                         {"--data-dir", ".", "--show", "--web", std::to_string(port)},
                         {"XDG_RUNTIME_DIR=" + (dir / "runtime").string(), "QT_QPA_PLATFORM=xcb"});
-    ASSERT_FALSE(program.WaitForUrl().empty()) << program.Errors();
+    const std::string url = program.WaitForUrl();
+    ASSERT_FALSE(url.empty()) << program.Errors();
     Connection c(port);
-    ASSERT_TRUE(OpenSocket(c, "/ws", "127.0.0.1:" + std::to_string(port)));
+    ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), "127.0.0.1:" + std::to_string(port)));
     // The box lists the default input and what is playing first.
     std::string setup, frame;
     for (int i = 0; i < 60 && (setup.find("\"sources\":[\"") == std::string::npos ||

@@ -184,8 +184,13 @@
     link.textContent = setup ? text(on ? 16 : 17) : '';
   }
 
+  // The token comes in the address once: the server has put it in a cookie
+  // named for its port, and it leaves the address bar and the history here.
+  // Kept in memory too, for a browser that refuses cookies.
+  const token = new URLSearchParams(location.search).get('token');
+  if (token !== null) history.replaceState(null, '', location.pathname);
+
   function connect() {
-    const token = new URLSearchParams(location.search).get('token');
     socket = new WebSocket('ws://' + location.host + '/ws' + (token ? '?token=' + encodeURIComponent(token) : ''));
     socket.onopen = () => { opened = true; $('refused').hidden = true; status(); };
     socket.onmessage = (e) => {

@@ -2,7 +2,8 @@
 // Drives Debian's chromium (headless, through playwright-core) against a
 // running program's web remote: watches the lamps change, switches the mode
 // to manual and moves threshold 5 to its top, keeps screenshots at a phone's
-// and a desktop's width, and prints what it saw as one JSON line.
+// and a desktop's width, opens the plain address again on the cookie alone,
+// and prints what it saw as one JSON line.
 // usage: node remote_check.cjs URL ARTIFACT_DIR NODE_DIR USER_DATA_DIR
 const path = require('path');
 const [url, artifacts, nodeDir, userDataDir] = process.argv.slice(2);
@@ -45,6 +46,9 @@ async function watch(page, ms) {
     await page.goto(url);
     await page.waitForFunction(() => document.querySelector('#lamp1').dataset.lit !== undefined, null, { timeout: 15000 });
     result.title = await page.title();
+    // The token leaves the address bar once the page has it: replaceState
+    // rewrites the history entry the token came in.
+    result.addressAfterLoad = page.url();
     result.modeItems = await page.$$eval('#c19 option', (o) => o.map((x) => x.textContent));
     result.before = await watch(page, 2500);
 
@@ -77,6 +81,15 @@ async function watch(page, ms) {
     await sleep(300);
     await page.screenshot({ path: path.join(artifacts, 'web_remote_desktop.png'), fullPage: true });
     result.outsideRequests = outside;
+
+    // The page's cookie lets the plain address in again (a bookmark), only
+    // this port's remote gets it, and the script cannot read it.
+    const origin = new URL(url).origin;
+    result.cookies = (await context.cookies(origin)).map((c) => ({ name: c.name, httpOnly: c.httpOnly, sameSite: c.sameSite }));
+    result.scriptSeesCookie = await page.evaluate(() => document.cookie !== '');
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => document.querySelector('#lamp1').dataset.lit !== undefined, null, { timeout: 15000 });
+    result.reloadedWithoutToken = true;
   } finally {
     await context.close();
   }
