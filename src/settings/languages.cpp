@@ -23,7 +23,7 @@ struct TrayKey {
   std::string TrayMenuTexts::*field;
 };
 
-constexpr std::array<TrayKey, 8> kTrayKeys = {{
+constexpr std::array<TrayKey, 9> kTrayKeys = {{
     {"ac", "Развернуть", &TrayMenuTexts::restore},
     {"ac1", "Свернуть", &TrayMenuTexts::minimise},
     {"ac2", "Справка", &TrayMenuTexts::help_menu},
@@ -32,6 +32,7 @@ constexpr std::array<TrayKey, 8> kTrayKeys = {{
     {"ac5", "История", &TrayMenuTexts::history},
     {"ac6", "О программе", &TrayMenuTexts::about},
     {"ac7", "Выход", &TrayMenuTexts::exit},
+    {"ac140", "Пульт в браузере", &TrayMenuTexts::remote},
 }};
 
 enum class Place { kTooltip, kText, kModeItem, kPinItem0, kPinTooltip };

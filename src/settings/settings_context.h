@@ -10,9 +10,10 @@
 namespace lumiglow {
 
 // The tray menu's texts as the last applied language gave them: items 1 and 2,
-// the help submenu's title and its items 3, 4 and 5, item 6 and item 10 (exit).
+// the help submenu's title and its items 3, 4 and 5, item 6, item 10 (exit),
+// and item 7 (the web remote in the browser, while it runs).
 struct TrayMenuTexts {
-  std::string restore, minimise, help_menu, help, lpt_scheme, history, about, exit;
+  std::string restore, minimise, help_menu, help, lpt_scheme, history, about, exit, remote;
 };
 
 // The window's outer top-left corner on the screen.

@@ -62,7 +62,8 @@ TEST(TrayIconTest, ALanguageBuildsTheMenuAnew) {
   TrayIcon tray([](int) {}, [] {});
   tray.RebuildMenu(BuiltInTrayMenu());
   const QMenu* old_menu = tray.Menu();
-  tray.RebuildMenu({"Show", "Hide", "Help", "Settings", "LPT scheme", "History", "About", "Exit"});
+  tray.RebuildMenu(
+      {"Show", "Hide", "Help", "Settings", "LPT scheme", "History", "About", "Exit", "Remote"});
   EXPECT_NE(tray.Menu(), old_menu);
   EXPECT_EQ(tray.Icon().contextMenu(), tray.Menu());
   const auto top = Entries(tray.Menu());
@@ -70,6 +71,31 @@ TEST(TrayIconTest, ALanguageBuildsTheMenuAnew) {
   EXPECT_EQ(top[0].text, "Show");
   EXPECT_EQ(top[5].text, "Exit");
   EXPECT_EQ(Entries(tray.Menu()->actions()[2]->menu())[1].text, "LPT scheme");
+}
+
+// While the web remote runs the menu offers it, after Hide, in every language;
+// choosing it opens the remote's address with its token in the browser.
+using TrayRemoteTest = ShellFixture;
+TEST_F(TrayRemoteTest, TheRunningRemoteIsOfferedAndOpensWithItsToken) {
+  Start();
+  std::vector<QString> opened;
+  shell->SetOpenUrl([&opened](const QString& url) { opened.push_back(url); });
+  TrayIcon& tray = *shell->Tray();
+  EXPECT_EQ(Entries(tray.Menu()).size(), 6u);  // no remote, no item
+  shell->OfferWebRemote("http://127.0.0.1:8080/?token=abc");
+  auto top = Entries(tray.Menu());
+  ASSERT_EQ(top.size(), 7u);
+  EXPECT_EQ(top[2].text, Utf8("Пульт в браузере"));
+  EXPECT_EQ(top[2].item, TrayIcon::kRemoteItem);
+  TrayMenuTexts english = BuiltInTrayMenu();
+  english.remote = "Web remote in the browser";
+  tray.RebuildMenu(english);
+  top = Entries(tray.Menu());
+  ASSERT_EQ(top.size(), 7u);
+  EXPECT_EQ(top[2].text, "Web remote in the browser");
+  tray.Menu()->actions()[2]->trigger();
+  EXPECT_EQ(opened, std::vector<QString>{"http://127.0.0.1:8080/?token=abc"});
+  EXPECT_EQ(quits, 0);
 }
 
 TEST(TrayIconTest, TheIconAppearsOnlyWithANotificationArea) {

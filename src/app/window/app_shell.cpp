@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QIcon>
 #include <QMessageBox>
+#include <QUrl>
 #include <filesystem>
 
 #include "app/window/pictures_qt.h"
@@ -29,7 +31,8 @@ AppShell::AppShell(AppActions& actions, Autostart& autostart, ShellOptions optio
       quit_([] { QCoreApplication::exit(0); }),
       warn_([](const QString& title, const QString& text) {
         QMessageBox::warning(nullptr, title, text);
-      }) {
+      }),
+      open_url_([](const QString& url) { QDesktopServices::openUrl(QUrl(url)); }) {
   QObject::connect(&usb_poll_timer_, &QTimer::timeout, [this] { OnUsbPollTick(); });
 }
 
@@ -121,6 +124,11 @@ void AppShell::ShowMainWindow() {
   window_->activateWindow();
 }
 
+void AppShell::OfferWebRemote(const std::string& url) {
+  remote_url_ = url;
+  if (tray_) tray_->ShowRemoteItem();
+}
+
 void AppShell::HideMainWindow() {
   if (window_) window_->hide();
 }
@@ -153,6 +161,9 @@ void AppShell::OnMenuItem(int item) {
     case TrayIcon::kAboutItem:
       aux_.ShowTextWindow(AuxWindows::kAuthorsWindow, Texts().Get(UiText::kAuthorsTitle),
                           AuxWindows::TextFileName(AuxWindows::kAuthorsWindow, language));
+      break;
+    case TrayIcon::kRemoteItem:
+      if (!remote_url_.empty()) open_url_(QString::fromStdString(remote_url_));
       break;
     case TrayIcon::kExitItem:
       SaveOnExit();

@@ -43,6 +43,8 @@ class AppShell : public WindowListener, public ProgramFace {
   using Quit = std::function<void()>;
   // The warning about the missing port library; blocks until dismissed.
   using Warning = std::function<void(const QString& title, const QString& text)>;
+  // Opens an address in the user's browser (QDesktopServices by default).
+  using OpenUrl = std::function<void(const QString& url)>;
 
   AppShell(AppActions& actions, Autostart& autostart, ShellOptions options);
   ~AppShell() override;
@@ -72,11 +74,14 @@ class AppShell : public WindowListener, public ProgramFace {
 
   void ShowMainWindow();
   void HideMainWindow();
+  // The web remote runs at `url` (with its token): the tray offers to open it.
+  void OfferWebRemote(const std::string& url);
 
   void SetColourChooser(ColourChooser chooser) { choose_colour_ = std::move(chooser); }
   void SetFileChooser(FileChooser chooser) { choose_file_ = std::move(chooser); }
   void SetQuit(Quit quit) { quit_ = std::move(quit); }
   void SetWarning(Warning warning) { warn_ = std::move(warning); }
+  void SetOpenUrl(OpenUrl open_url) { open_url_ = std::move(open_url); }
 
   ProgramCore& Core() { return core_; }
   Controls& Ui() { return core_.Ui(); }
@@ -119,6 +124,8 @@ class AppShell : public WindowListener, public ProgramFace {
   FileChooser choose_file_;
   Quit quit_;
   Warning warn_;
+  OpenUrl open_url_;
+  std::string remote_url_;
 };
 
 }  // namespace lumiglow

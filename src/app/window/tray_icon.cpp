@@ -25,7 +25,13 @@ void TrayIcon::Add() {
   if (Available()) icon_.show();
 }
 
+void TrayIcon::ShowRemoteItem() {
+  remote_shown_ = true;
+  RebuildMenu(texts_);
+}
+
 void TrayIcon::RebuildMenu(const TrayMenuTexts& texts) {
+  texts_ = texts;
   auto menu = std::make_unique<QMenu>();
   auto add = [this](QMenu* to, const std::string& text, int item) {
     QAction* action = to->addAction(QtText(text));
@@ -34,6 +40,7 @@ void TrayIcon::RebuildMenu(const TrayMenuTexts& texts) {
   };
   add(menu.get(), texts.restore, kShowItem);
   add(menu.get(), texts.minimise, kHideItem);
+  if (remote_shown_) add(menu.get(), texts.remote, kRemoteItem);
   QMenu* help = menu->addMenu(QtText(texts.help_menu));
   add(help, texts.help, kHelpItem);
   add(help, texts.lpt_scheme, kLptSchemeItem);

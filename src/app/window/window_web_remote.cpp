@@ -19,6 +19,7 @@ void WindowWebRemote::Start(const WebAddress& address) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return;
   }
+  shell_.OfferWebRemote(remote_.Url());
   // The worker's cycle is not the window's to hook: the frame is taken at the
   // same pace from the shared state, which the worker never waits on.
   timer_.setInterval(50);
