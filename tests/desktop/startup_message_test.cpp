@@ -39,9 +39,11 @@ TEST(StartupMessageTest, TheWorkerCyclesWhileTheMessageIsOpen) {
   EXPECT_EQ(box->text(), Utf8("Файл (*.sdu) не прочитан"));
   EXPECT_FALSE(box->isModal());
   EXPECT_TRUE(shell.Window()->isVisible());
+  // The demo has pauses of up to two seconds in which nothing is drawn.
   const uint64_t before = shell.LightEngine().IndicatorsVersion();
-  QTest::qWait(500);
-  EXPECT_GT(shell.LightEngine().IndicatorsVersion(), before + 5) << "the worker must cycle";
+  EXPECT_TRUE(WaitUntil([&] { return shell.LightEngine().IndicatorsVersion() > before + 5; },
+                        std::chrono::milliseconds(5000)))
+      << "the worker must cycle";
   // The same message again (a reload of the random effect) adds no second box.
   shell.OnControlEvent({ctl::kEffectBox});
   QTest::qWait(200);
