@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang
-  libfftw3-dev libsndfile1-dev libsamplerate0-dev
+  libfftw3-dev libsndfile1-dev libsoxr-dev
   libpulse-dev pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxtst-dev libxi-dev xvfb xdotool libsystemd-dev dbus-daemon
