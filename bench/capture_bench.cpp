@@ -327,10 +327,18 @@ void MeasureCpu(const std::string& sink, int seconds) {
   if (!lumiglow_ran) std::printf("  (lumiglow ended early: figures are not valid)\n");
   std::printf("  lumiglow --headless --input pulse:%s  %6.2f %% of one core   (goal < 0.5 %%)\n",
               monitor.c_str(), lumiglow_cpu);
+  double capture_cpu = 0.0, other_cpu = 0.0;
   for (const auto& [name, after] : threads_after) {
     const auto before = threads_before.find(name);
     const double used = after - (before == threads_before.end() ? 0.0 : before->second);
     std::printf("    threads named %-16s %6.2f %%\n", name.c_str(), used / wall * 100.0);
+    // The kernel keeps 15 characters of a thread's name.
+    (name.rfind("lumiglow-captur", 0) == 0 ? capture_cpu : other_cpu) += used / wall * 100.0;
+  }
+  if (lumiglow_cpu > 0.0 && other_cpu > 0.0) {
+    std::printf(
+        "  capture thread: %.0f %% of the instance's CPU; capture / worker: %.2f   (goal <= 1)\n",
+        capture_cpu / lumiglow_cpu * 100.0, capture_cpu / other_cpu);
   }
   if (!have_cava) {
     std::printf("  cava: not installed (scripts/bench-capture.sh installs it)\n");
@@ -339,7 +347,8 @@ void MeasureCpu(const std::string& sink, int seconds) {
   } else {
     std::printf("  cava, 20 frames/s, 18 bars, raw output, same source:  %6.2f %% of one core\n",
                 cava_cpu);
-    if (cava_cpu > 0.0) std::printf("  ratio lumiglow / cava: %.2f\n", lumiglow_cpu / cava_cpu);
+    if (cava_cpu > 0.0)
+      std::printf("  ratio lumiglow / cava: %.2f   (goal <= 0.35)\n", lumiglow_cpu / cava_cpu);
   }
   std::printf(
       "resident memory of the live headless instance: %.1f MB (peak %.1f MB)   (goal < 30 MB)\n",

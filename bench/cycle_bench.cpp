@@ -1,6 +1,6 @@
 // Prints, from one run, the time of a bare FFTW 4096-point real transform and of
 // one whole engine cycle's work (fetch, analysis, scaling, a light mode), and
-// their ratio. The goal is a cycle costing at most twice the bare transform.
+// their ratio. The goal is a cycle costing at most 1.5 times the bare transform.
 // Then the real program renders a long sound file offline: its peak memory and
 // cycles per second beside the engine's own; and the program's own start-up times.
 #include <fftw3.h>
@@ -65,7 +65,7 @@ int main() {
 
   std::printf("bare FFTW 4096-point r2c transform: %8.2f us\n", fft_ns / 1000.0);
   std::printf("one engine cycle (manual mode):     %8.2f us\n", cycle_ns / 1000.0);
-  std::printf("cycle / transform ratio:            %8.2f  (goal: at most 2.00)\n",
+  std::printf("cycle / transform ratio:            %8.2f  (goal: at most 1.50)\n",
               cycle_ns / fft_ns);
 
   fftwf_destroy_plan(plan);

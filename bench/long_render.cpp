@@ -110,6 +110,8 @@ void PrintLongRender(const LongRender& render, double engine_cycle_ns) {
   std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s)\n",
               cycles / render.wall_seconds, cycles / render.cpu_seconds, render.wall_seconds);
   std::printf("  the engine cycle alone: %8.0f cycles/s\n", 1e9 / engine_cycle_ns);
+  std::printf("  render / engine:        %8.2f  (goal: at least 0.25)\n",
+              cycles / render.wall_seconds / (1e9 / engine_cycle_ns));
 }
 
 }  // namespace lumiglow::bench

@@ -21,7 +21,7 @@ done
 # a font, the DMX daemon.
 packages=(
   build-essential cmake pkg-config
-  libfftw3-dev libsndfile1-dev libsamplerate0-dev libpulse-dev
+  libfftw3-dev libsndfile1-dev libsoxr-dev libpulse-dev
   libx11-dev libxtst-dev libxi-dev libsystemd-dev
   libhidapi-dev libserialport-dev libieee1284-3-dev libola-dev ola
   qt6-base-dev qt6-translations-l10n libpng-dev libjpeg-dev fonts-dejavu-core

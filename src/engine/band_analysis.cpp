@@ -1,6 +1,8 @@
 #include "engine/band_analysis.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/band_table.h"
 #include "engine/round_even.h"
@@ -8,23 +10,33 @@
 
 namespace lumiglow {
 
-void SumBands(const float* spectrum, BandFrame& frame) {
-  frame.bands.fill(0.0f);
-  // Bands come in pairs of equal width; summing a pair side by side lets the two
-  // independent chains of additions overlap, while each band is still added
-  // element by element in ascending order.
-  for (int b = 0; b < kBandCount; b += 2) {
-    const float* first = spectrum + kBandFirst[b];
-    const float* second = spectrum + kBandFirst[b + 1];
-    const int width = kBandFirst[b + 1] - kBandFirst[b];
-    float sum_first = 0.0f, sum_second = 0.0f;
-    for (int k = 0; k < width; ++k) {
-      sum_first += first[k];
-      sum_second += second[k];
-    }
-    frame.bands[b] = sum_first;
-    frame.bands[b + 1] = sum_second;
+namespace {
+
+constexpr int Width(int band) { return kBandFirst[band + 1] - kBandFirst[band]; }
+
+// Adds element k of every band at least k + 1 wide, for the k from where the
+// band before `First` ends to where `First` ends, then goes on with the next
+// pair. Every band is still added element by element in ascending order, but
+// all eighteen chains of additions overlap: the widest band alone sets the pace.
+template <int First>
+void AddFrom(const float* spectrum, std::array<float, kBandCount>& sums) {
+  constexpr int kBegin = First == 0 ? 0 : Width(First - 1);
+  for (int k = kBegin; k < Width(First); ++k) {
+    [&]<int... B>(std::integer_sequence<int, B...>) {
+      ((sums[First + B] += spectrum[kBandFirst[First + B] + k]), ...);
+    }(std::make_integer_sequence<int, kBandCount - First>{});
   }
+  if constexpr (First + 2 < kBandCount) AddFrom<First + 2>(spectrum, sums);
+}
+
+}  // namespace
+
+void SumBands(const float* spectrum, BandFrame& frame) {
+  // Local sums: they cannot alias the spectrum, so they stay in registers.
+  std::array<float, kBandCount> sums{};
+  AddFrom<0>(spectrum, sums);
+  frame.bands.fill(0.0f);
+  std::copy(sums.begin(), sums.end(), frame.bands.begin());
 }
 
 void SumTotalAndGroups(BandFrame& frame) {

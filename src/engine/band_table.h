@@ -14,10 +14,10 @@ inline constexpr std::array<int, kBandCount + 1> kBandFirst = {
     0, 4, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048};
 
 static_assert([] {
-  for (int b = 0; b < kBandCount; b += 2)
-    if (kBandFirst[b + 1] - kBandFirst[b] != kBandFirst[b + 2] - kBandFirst[b + 1]) return false;
+  for (int b = 0; b + 2 <= kBandCount; ++b)
+    if (kBandFirst[b + 1] - kBandFirst[b] > kBandFirst[b + 2] - kBandFirst[b + 1]) return false;
   return true;
-}(), "bands are summed in pairs of equal width");
+}(), "the band sums run side by side, which needs each band at least as wide as the one before");
 
 
 }  // namespace lumiglow

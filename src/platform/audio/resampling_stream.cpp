@@ -1,19 +1,41 @@
 #include "platform/audio/resampling_stream.h"
 
 namespace lumiglow {
+namespace {
+
+// 20-bit quality, linear phase, one thread. The passband ends at 84 % of the
+// lower Nyquist rate and the stopband starts at it: the top band (8.3 to 11 kHz
+// at 22050 Hz) then rolls off as it did under the sinc converter used before,
+// so a file's lamps stay as they were in all but a few cycles.
+soxr_t NewConverter(double ratio) {
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+  quality.passband_end = 0.84;
+  quality.stopband_begin = 1.0;
+  const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  soxr_error_t error = nullptr;
+  soxr_t state = soxr_create(1.0, ratio, 1, &error, nullptr, &quality, &runtime);
+  if (error && state) {
+    soxr_delete(state);
+    state = nullptr;
+  }
+  return state;
+}
+
+}  // namespace
 
 ResamplingStream::ResamplingStream(std::unique_ptr<SampleStream> input, double ratio)
     : input_(std::move(input)), ratio_(ratio) {
-  int error = 0;
-  state_ = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
-  finished_ = state_ == nullptr || !RatioAllowed(ratio);
+  if (RatioAllowed(ratio)) state_ = NewConverter(ratio);
+  finished_ = state_ == nullptr;
 }
 
 ResamplingStream::~ResamplingStream() {
-  if (state_) src_delete(state_);
+  if (state_) soxr_delete(state_);
 }
 
-bool ResamplingStream::RatioAllowed(double ratio) { return src_is_valid_ratio(ratio) != 0; }
+bool ResamplingStream::RatioAllowed(double ratio) {
+  return ratio >= 1.0 / 256.0 && ratio <= 256.0;
+}
 
 std::size_t ResamplingStream::Read(float* out, std::size_t count) {
   std::size_t produced = 0;
@@ -23,21 +45,18 @@ std::size_t ResamplingStream::Read(float* out, std::size_t count) {
       block_used_ = 0;
       input_ended_ = block_size_ == 0;
     }
-    SRC_DATA data{};
-    data.data_in = block_.data() + block_used_;
-    data.input_frames = static_cast<long>(block_size_ - block_used_);
-    data.data_out = out + produced;
-    data.output_frames = static_cast<long>(count - produced);
-    data.end_of_input = input_ended_ ? 1 : 0;
-    data.src_ratio = ratio_;
-    if (src_process(state_, &data) != 0) {
+    std::size_t used = 0, made = 0;
+    // No input pointer tells the converter the input has ended: it gives the rest.
+    const float* in = input_ended_ ? nullptr : block_.data() + block_used_;
+    if (soxr_process(state_, in, block_size_ - block_used_, &used, out + produced,
+                     count - produced, &made) != nullptr) {
       finished_ = true;
       break;
     }
-    block_used_ += static_cast<std::size_t>(data.input_frames_used);
-    produced += static_cast<std::size_t>(data.output_frames_gen);
+    block_used_ += used;
+    produced += made;
     // Once the input has ended, a call that gives nothing has given the last of it.
-    if (input_ended_ && data.output_frames_gen == 0) finished_ = true;
+    if (input_ended_ && made == 0) finished_ = true;
   }
   return produced;
 }
@@ -45,8 +64,7 @@ std::size_t ResamplingStream::Read(float* out, std::size_t count) {
 bool ResamplingStream::Rewind() {
   block_used_ = block_size_ = 0;
   input_ended_ = false;
-  finished_ = state_ == nullptr || !RatioAllowed(ratio_) || src_reset(state_) != 0 ||
-              !input_->Rewind();
+  finished_ = state_ == nullptr || soxr_clear(state_) != nullptr || !input_->Rewind();
   return !finished_;
 }
 

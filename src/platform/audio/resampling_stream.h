@@ -1,8 +1,8 @@
 // Another stream's samples at a new rate, converted a block at a time with
-// libsamplerate: memory is one input block and the converter's state.
+// libsoxr: memory is one input block and the converter's state.
 #pragma once
 
-#include <samplerate.h>
+#include <soxr.h>
 
 #include <array>
 #include <memory>
@@ -19,7 +19,7 @@ class ResamplingStream : public SampleStream {
   ResamplingStream(const ResamplingStream&) = delete;
   ResamplingStream& operator=(const ResamplingStream&) = delete;
 
-  // The ratios the converter accepts (1/256 to 256).
+  // The ratios we convert (1/256 to 256): past them a file's rate is nonsense.
   static bool RatioAllowed(double ratio);
 
   std::size_t Read(float* out, std::size_t count) override;
@@ -28,8 +28,9 @@ class ResamplingStream : public SampleStream {
  private:
   std::unique_ptr<SampleStream> input_;
   double ratio_;
-  SRC_STATE* state_ = nullptr;
-  std::array<float, 4096> block_{};
+  soxr_t state_ = nullptr;
+  // Large blocks: each call into the converter and the decoder has a fixed cost.
+  std::array<float, 16384> block_{};
   std::size_t block_used_ = 0;
   std::size_t block_size_ = 0;
   bool input_ended_ = false;

@@ -12,7 +12,7 @@ namespace lumiglow {
 namespace {
 
 // Samples decoded per read, over all channels: the decoder's whole buffer.
-constexpr std::size_t kBlockSamples = 16384;
+constexpr std::size_t kBlockSamples = 32768;
 // libsndfile's own limit; a header claiming more is lying.
 constexpr int kMaxChannels = 1024;
 

@@ -15,11 +15,43 @@ std::mutex& PlannerMutex() {
   static std::mutex mutex;  // FFTW's planner is not thread-safe
   return mutex;
 }
+
+// The per-cycle loops, built for AVX2 too and picked at load time. Without FMA
+// the wider code rounds exactly as the plain one: the values do not change.
+#define LUMIGLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+// The largest |sample|, in sixteen lanes so the loop vectorises; a maximum does
+// not depend on the order it is taken in.
+LUMIGLOW_VECTOR_CLONES float PeakOf(const float* samples, std::size_t count) {
+  constexpr std::size_t kLanes = 16;
+  float lanes[kLanes] = {};
+  std::size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes)
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      const float a = std::fabs(samples[i + l]);
+      lanes[l] = lanes[l] < a ? a : lanes[l];
+    }
+  float peak = 0.0f;
+  for (; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+  for (const float lane : lanes) peak = std::max(peak, lane);
+  return peak;
+}
+
+LUMIGLOW_VECTOR_CLONES void ApplyWindow(const float* window, const float* hann, float* out) {
+  for (std::size_t n = 0; n < kWindowSize; ++n) out[n] = window[n] * hann[n];
+}
+
+LUMIGLOW_VECTOR_CLONES void Magnitudes(const fftwf_complex* out, float* magnitudes) {
+  constexpr float kScale = 1.0f / static_cast<float>(kWindowSize);
+  for (std::size_t k = 0; k < kWindowSize / 2; ++k) {
+    magnitudes[k] = std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]) * kScale;
+  }
+}
+
 }  // namespace
 
 uint32_t LevelWordOf(const float* samples, std::size_t count) {
-  float peak = 0.0f;
-  for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+  const float peak = PeakOf(samples, count);
   const uint32_t level =
       static_cast<uint32_t>(std::min(RoundEven(static_cast<double>(peak) * 32768.0), 32768));
   return (level & 0xFFFFu) | (level << 16);
@@ -47,13 +79,9 @@ SpectrumAnalyser::~SpectrumAnalyser() {
 }
 
 void SpectrumAnalyser::Compute(const float* window, float* magnitudes) {
-  for (std::size_t n = 0; n < kWindowSize; ++n) input_[n] = window[n] * hann_[n];
+  ApplyWindow(window, hann_, input_);
   fftwf_execute(static_cast<fftwf_plan>(plan_));
-  const auto* out = static_cast<const fftwf_complex*>(output_);
-  constexpr float kScale = 1.0f / static_cast<float>(kWindowSize);
-  for (std::size_t k = 0; k < kWindowSize / 2; ++k) {
-    magnitudes[k] = std::sqrt(out[k][0] * out[k][0] + out[k][1] * out[k][1]) * kScale;
-  }
+  Magnitudes(static_cast<const fftwf_complex*>(output_), magnitudes);
 }
 
 }  // namespace lumiglow
