@@ -171,16 +171,7 @@ TEST(CommandLineTest, EveryOptionOfTheTableIsRead) {
     EXPECT_EQ(r.error, "") << name;
     const ParseResult none = ParseCommandLine(name == "plot" ? std::vector<std::string>{"--offline"}
                                                              : std::vector<std::string>{});
-    const auto differs = [](const ProgramOptions& a, const ProgramOptions& b) {
-      return a.headless != b.headless || a.help != b.help || a.version != b.version ||
-             a.list_inputs != b.list_inputs || a.input != b.input || a.offline != b.offline ||
-             a.cycles != b.cycles || a.trace_path != b.trace_path || a.mode != b.mode ||
-             a.level != b.level || a.agc != b.agc || a.thresholds != b.thresholds ||
-             a.invert != b.invert || a.effect != b.effect || a.keyboard != b.keyboard ||
-             a.show != b.show || a.data_dir != b.data_dir || a.user_data_dir != b.user_data_dir ||
-             a.plot_path != b.plot_path || a.web != b.web;
-    };
-    EXPECT_TRUE(differs(r.options, none.options)) << name;
+    EXPECT_NE(r.options, none.options) << name;
   }
   EXPECT_EQ(UsageText(), untouched);
 }

@@ -93,8 +93,9 @@ const OptionRow kOptionRows[] = {
      "what to listen to: 'default' (the sound server's default\n"
      "input), 'monitor' (whatever is playing), 'pulse:NAME' (a\n"
      "source from --list-inputs), a sound file (WAV, FLAC, OGG)\n"
-     "or 'demo' (a built-in clip); without it: the default\n"
-     "input, or the demo when no sound server answers",
+     "or 'demo' (a built-in clip); without it: the source\n"
+     "chosen last (INPUT in setting.dat), else whatever is\n"
+     "playing, or the demo when no sound server answers",
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        o.input_given = !value.empty();
        return TakeText(name, value, o.input);
@@ -171,6 +172,10 @@ const OptionRow kOptionRows[] = {
        if (!value.empty() && !ParseWebAddress(value, error)) return name + ": " + error;
        return TakeText(name, value, o.web);
      }},
+    {"verbose", 0, nullptr, nullptr,
+     "also say what holds for every start (hotkeys that cannot\n"
+     "work without a desktop)",
+     nullptr, &ProgramOptions::verbose},
     {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,
      &ProgramOptions::list_inputs},
     {"help", 'h', nullptr, nullptr, "print this text and end", nullptr, &ProgramOptions::help},

@@ -41,9 +41,12 @@ struct ProgramOptions {
   bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
   std::string plot_path;  // --plot OUT.png: the picture of an offline render
   std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
+  bool verbose = false;   // --verbose: also what holds for every start (no hotkeys)
   // Not an option: a render of a data folder that does not exist reads the
   // shipped files and plays the first preset, as a first start would.
   bool first_preset = false;
+
+  bool operator==(const ProgramOptions&) const = default;
 };
 
 struct ParseResult {

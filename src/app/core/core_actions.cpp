@@ -122,6 +122,7 @@ void CoreActions::RecordLockStates(AppContext& app) {
     KeyboardPlaces places;
     places.language = app.files.LanguageName.Get();
     places.offline = options_.offline;
+    places.quiet_hotkeys = options_.quiet_hotkeys;
     s.keyboard = std::make_unique<KeyboardStartup>(
         app.engine, app.controls.State(ctl::kKeyboardButton), places);
   } else {

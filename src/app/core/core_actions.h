@@ -36,6 +36,8 @@ struct CoreActionsOptions {
   bool usb_poll_thread = false;
   // The sound-source box: the server's sources listed, the choice followed and kept.
   bool source_box = true;
+  // No line about hotkeys that cannot work (a run on the terminal without --verbose).
+  bool quiet_hotkeys = false;
 };
 
 class CoreActions : public AppActions {

@@ -80,7 +80,7 @@ void KeyboardStartup::ConnectHotkeys(bool x_owns_keyboard, const KeyboardPlaces&
         [say = say_, line = notices.Utf8(KeyboardNotice::kShortcutsNotBound)] { say(line); });
     if (keys->Available()) {
       keys_ = std::move(keys);
-    } else if (!places.offline) {
+    } else if (!places.offline && !places.quiet_hotkeys) {
       say_(notices.Utf8(KeyboardNotice::kNoShortcutPortal));
     }
   }

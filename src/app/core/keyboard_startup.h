@@ -26,6 +26,9 @@ struct KeyboardPlaces {
   const char* display = nullptr;  // as for XOpenDisplay; null means DISPLAY
   std::string bus_address;        // the session bus; empty for the user's own
   bool offline = false;           // a render: nothing to say about the hotkeys
+  // Missing hotkeys are not told: a run on the terminal that did not ask
+  // (--verbose) hears nothing of what holds for every start without a desktop.
+  bool quiet_hotkeys = false;
   // Where the lines go (UTF-8, without a line end); standard error by default.
   std::function<void(const std::string&)> say;
 };

@@ -265,6 +265,7 @@ int RunHeadless(const ProgramOptions& options) {
   steps_options.input_given = input_given;
   steps_options.offline = options.offline;
   steps_options.usb_poll_thread = true;
+  steps_options.quiet_hotkeys = !options.verbose;
   // The page's source box, for a live capture: the server's sources listed
   // while a page is open, and the user's choice followed and kept.
   std::string web_error;

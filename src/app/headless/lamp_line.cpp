@@ -16,7 +16,10 @@ std::string LampLine(const Engine& engine) {
     line += s.ChannelStates[c] != 0 ? "\u25CF" : "\u00B7";  // lit: a dot, dark: a middle dot
     if (c % 6 == 0 && c < 18) line += ' ';
   }
-  line += "  level " + std::to_string(static_cast<int>(s.InputLevel));
+  // What the sound gives, then the settings that shape it: the input's peak
+  // (0..32767), the level bar (--level) and the light mode (--mode).
+  line += "  input " + std::to_string(static_cast<int>(s.InputLevel));
+  line += "  level " + std::to_string(static_cast<int>(s.MasterLevel));
   line += "  mode " + std::to_string(static_cast<int>(s.LightMode));
   return line;
 }
