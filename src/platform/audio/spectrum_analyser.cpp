@@ -18,7 +18,13 @@ std::mutex& PlannerMutex() {
 
 // The per-cycle loops, built for AVX2 too and picked at load time. Without FMA
 // the wider code rounds exactly as the plain one: the values do not change.
+// The loader picks through a resolver that runs before a sanitizer's runtime
+// is ready, so sanitized builds keep the one plain version.
+#if defined(LUMIGLOW_SANITIZED)
+#define LUMIGLOW_VECTOR_CLONES
+#else
 #define LUMIGLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 // The largest |sample|, in sixteen lanes so the loop vectorises; a maximum does
 // not depend on the order it is taken in.
