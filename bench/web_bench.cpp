@@ -57,10 +57,12 @@ int main(int argc, char** argv) {
   std::vector<std::thread> viewers;
   const int port = instances[2].port;
   const std::string host = "127.0.0.1:" + std::to_string(port);
+  // The remote asks for its token on every address, as a browser gets it from the printed address.
+  const std::string socket_path = "/ws?token=" + TokenOf(instances[2].program->WaitForUrl());
   for (int v = 0; v < 5; ++v)
     viewers.emplace_back([&] {
       Connection c(port);
-      if (!OpenSocket(c, "/ws", host)) return;
+      if (!OpenSocket(c, socket_path, host)) return;
       while (!stop) {
         const std::string frame = c.ReadFrame(500ms);
         if (frame.find("\"t\":\"f\"") != std::string::npos) ++frames;

@@ -24,7 +24,7 @@ soxr_t NewConverter(double ratio) {
 }  // namespace
 
 ResamplingStream::ResamplingStream(std::unique_ptr<SampleStream> input, double ratio)
-    : input_(std::move(input)), ratio_(ratio) {
+    : input_(std::move(input)) {
   if (RatioAllowed(ratio)) state_ = NewConverter(ratio);
   finished_ = state_ == nullptr;
 }

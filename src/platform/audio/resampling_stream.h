@@ -27,7 +27,6 @@ class ResamplingStream : public SampleStream {
 
  private:
   std::unique_ptr<SampleStream> input_;
-  double ratio_;
   soxr_t state_ = nullptr;
   // Large blocks: each call into the converter and the decoder has a fixed cost.
   std::array<float, 16384> block_{};
