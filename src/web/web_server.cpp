@@ -114,7 +114,10 @@ bool WebServer::Start(const GuardSettings& guard, std::string& error) {
     if (fd >= 0) ::close(fd);
     return false;
   }
-  wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  {
+    std::lock_guard lock(wake_mutex_);
+    wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  }
   if (wake_fd_ < 0) {
     error = std::string("the web remote cannot start: ") + std::strerror(errno);
     ::close(fd);
@@ -127,8 +130,10 @@ bool WebServer::Start(const GuardSettings& guard, std::string& error) {
   } catch (const std::system_error& e) {
     error = std::string("the web remote cannot start: ") + e.what();
     ::close(listener_);
+    listener_ = -1;
+    std::lock_guard lock(wake_mutex_);
     ::close(wake_fd_);
-    listener_ = wake_fd_ = -1;
+    wake_fd_ = -1;
     return false;
   }
   return true;
@@ -142,14 +147,19 @@ void WebServer::Stop() {
   for (auto& c : connections_) Drop(*c);
   connections_.clear();
   ::close(listener_);
-  ::close(wake_fd_);
-  listener_ = wake_fd_ = -1;
+  listener_ = -1;
+  {
+    std::lock_guard lock(wake_mutex_);
+    ::close(wake_fd_);
+    wake_fd_ = -1;
+  }
   std::lock_guard lock(mutex_);
   viewers_ = 0;
 }
 
 void WebServer::Wake() {
   const uint64_t one = 1;
+  std::lock_guard lock(wake_mutex_);
   // Full only after 2^64 - 1 wakes that nobody read: never.
   if (wake_fd_ >= 0 && ::write(wake_fd_, &one, sizeof one) < 0) return;
 }

@@ -86,6 +86,9 @@ class WebServer {
   GuardSettings guard_;
   int listener_ = -1;
   int wake_fd_ = -1;
+  // Wake may come from any thread while Stop closes the descriptor: one lock
+  // for the descriptor alone (its write never blocks).
+  std::mutex wake_mutex_;
   FrameMailbox frames_;
   std::atomic<uint64_t> refused_{0};
   std::atomic<bool> stopping_{false};
