@@ -45,30 +45,6 @@ long ResidentKb(pid_t pid) {
   return -1;
 }
 
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A client frame with any first byte, length and masking.
-std::string RawFrame(uint8_t first, uint64_t declared, const std::string& payload,
-                     bool masked = true) {
-  std::string out(1, static_cast<char>(first));
-  const char mask_bit = masked ? static_cast<char>(0x80) : 0;
-  if (declared < 126) {
-    out += static_cast<char>(mask_bit | static_cast<char>(declared));
-  } else if (declared < 65536) {
-    out += static_cast<char>(mask_bit | 126);
-    out += static_cast<char>(declared >> 8);
-    out += static_cast<char>(declared & 0xff);
-  } else {
-    out += static_cast<char>(mask_bit | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((declared >> shift) & 0xff);
-  }
-  if (masked) out.append(4, '\0');  // a zero key leaves the payload as it is
-  return out + payload;
-}
-
 class WebAttackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -184,8 +160,8 @@ TEST_F(WebAttackTest, ChoicesOutsideTheBoxesAndRangesChangeNothingAndSaveNothing
   StartWeb();
   ASSERT_EQ(program_->Stop(), 0) << program_->Errors();
   const fs::path& dir = folder_.Path();
-  const std::string settings = FileText(dir / "setting.dat");
-  const std::string preset = FileText(dir / "Music.patt");
+  const std::string settings = testing::ReadText(dir / "setting.dat");
+  const std::string preset = testing::ReadText(dir / "Music.patt");
   ASSERT_FALSE(preset.empty());
   const auto patterns = [&] {
     std::vector<std::string> names;
@@ -214,8 +190,8 @@ TEST_F(WebAttackTest, ChoicesOutsideTheBoxesAndRangesChangeNothingAndSaveNothing
   for (const int place : {kModePlace, kEffectPlace, kPresetPlace, kLevelPlace, kInvertPlace, kLptPlace})
     EXPECT_EQ(StateInFrame(after, place), StateInFrame(before, place)) << "place " << place;
   ExpectWorkerKeptPace("choices out of range");
-  EXPECT_EQ(FileText(dir / "setting.dat"), settings);
-  EXPECT_EQ(FileText(dir / "Music.patt"), preset);
+  EXPECT_EQ(testing::ReadText(dir / "setting.dat"), settings);
+  EXPECT_EQ(testing::ReadText(dir / "Music.patt"), preset);
   EXPECT_EQ(patterns(), patterns_before);
 }
 

@@ -124,6 +124,27 @@ std::string Upgrade(const std::string& path, const std::string& host, const std:
                      extra);
 }
 
+std::string RawFrame(uint8_t first, uint64_t declared, const std::string& payload, bool masked) {
+  std::string out(1, static_cast<char>(first));
+  const char mask_bit = masked ? static_cast<char>(0x80) : 0;
+  if (declared < 126) {
+    out += static_cast<char>(mask_bit | static_cast<char>(declared));
+  } else if (declared < 65536) {
+    out += static_cast<char>(mask_bit | 126);
+    out += static_cast<char>(declared >> 8);
+    out += static_cast<char>(declared & 0xff);
+  } else {
+    out += static_cast<char>(mask_bit | 127);
+    for (int shift = 56; shift >= 0; shift -= 8)
+      out += static_cast<char>((declared >> shift) & 0xff);
+  }
+  const char key[4] = {0x0f, 0x33, 0x55, 0x77};
+  if (masked) out.append(key, 4);
+  for (std::size_t i = 0; i < payload.size(); ++i)
+    out += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
+  return out;
+}
+
 std::string Frame(int opcode, const std::string& payload, bool masked, bool final) {
   std::string out;
   out += static_cast<char>((final ? 0x80 : 0) | opcode);

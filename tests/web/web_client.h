@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace lumiglow::webtest {
@@ -46,6 +47,10 @@ std::string Upgrade(const std::string& path, const std::string& host,
                     const std::string& extra = "");
 // A client frame: masked as clients must, unless `masked` is false.
 std::string Frame(int opcode, const std::string& payload, bool masked = true, bool final = true);
+// A client frame with any first byte and any declared length (which need not
+// match the payload), masked unless `masked` is false.
+std::string RawFrame(uint8_t first, uint64_t declared, const std::string& payload,
+                     bool masked = true);
 
 // Opens /ws and reads the 101; false when refused.
 bool OpenSocket(Connection& connection, const std::string& path, const std::string& host,

@@ -4,29 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "web_client.h"
+
 namespace lumiglow {
 namespace {
 
-std::string Masked(uint8_t first, uint64_t declared, const std::string& payload,
-                   bool masked = true) {
-  std::string out(1, static_cast<char>(first));
-  const char mask_bit = masked ? static_cast<char>(0x80) : 0;
-  if (declared < 126) {
-    out += static_cast<char>(mask_bit | static_cast<char>(declared));
-  } else if (declared < 65536) {
-    out += static_cast<char>(mask_bit | 126);
-    out += static_cast<char>(declared >> 8);
-    out += static_cast<char>(declared & 0xff);
-  } else {
-    out += static_cast<char>(mask_bit | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) out += static_cast<char>((declared >> shift) & 0xff);
-  }
-  const char key[4] = {0x0f, 0x33, 0x55, 0x77};
-  if (masked) out.append(key, 4);
-  for (std::size_t i = 0; i < payload.size(); ++i)
-    out += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
-  return out;
-}
+using webtest::RawFrame;
 
 TEST(WebWireTest, ClientFramesAreJudgedFromTheirHeader) {
   struct Case {
@@ -38,36 +21,36 @@ TEST(WebWireTest, ClientFramesAreJudgedFromTheirHeader) {
   };
   const std::string command = "set 19 2";
   const Case cases[] = {
-      {"a command", Masked(0x81, 8, command), FrameRead::kFrame, kOpText, command},
-      {"the longest command", Masked(0x81, 64, std::string(64, 'x')), FrameRead::kFrame, kOpText,
+      {"a command", RawFrame(0x81, 8, command), FrameRead::kFrame, kOpText, command},
+      {"the longest command", RawFrame(0x81, 64, std::string(64, 'x')), FrameRead::kFrame, kOpText,
        std::string(64, 'x')},
-      {"a ping", Masked(0x89, 3, "abc"), FrameRead::kFrame, kOpPing, "abc"},
-      {"a close", Masked(0x88, 2, "\x03\xe8"), FrameRead::kFrame, kOpClose, "\x03\xe8"},
-      {"half a header", Masked(0x81, 8, command).substr(0, 1), FrameRead::kMore, 0, ""},
-      {"a header without its mask key", Masked(0x81, 8, command).substr(0, 4), FrameRead::kMore, 0,
+      {"a ping", RawFrame(0x89, 3, "abc"), FrameRead::kFrame, kOpPing, "abc"},
+      {"a close", RawFrame(0x88, 2, "\x03\xe8"), FrameRead::kFrame, kOpClose, "\x03\xe8"},
+      {"half a header", RawFrame(0x81, 8, command).substr(0, 1), FrameRead::kMore, 0, ""},
+      {"a header without its mask key", RawFrame(0x81, 8, command).substr(0, 4), FrameRead::kMore, 0,
        ""},
-      {"a command cut short", Masked(0x81, 8, command).substr(0, 9), FrameRead::kMore, 0, ""},
+      {"a command cut short", RawFrame(0x81, 8, command).substr(0, 9), FrameRead::kMore, 0, ""},
       // Too long, told from the header alone: no payload has come.
-      {"65 bytes of text", Masked(0x81, 65, ""), FrameRead::kTooLong, 0, ""},
-      {"16 MB declared", Masked(0x81, 16 << 20, ""), FrameRead::kTooLong, 0, ""},
-      {"0x7FFF0000 declared", Masked(0x81, 0x7FFF0000, ""), FrameRead::kTooLong, 0, ""},
-      {"2^63 declared", Masked(0x81, uint64_t{1} << 63, ""), FrameRead::kTooLong, 0, ""},
-      {"a ping of 126", Masked(0x89, 126, ""), FrameRead::kTooLong, 0, ""},
-      {"a ping of 70000", Masked(0x89, 70000, ""), FrameRead::kTooLong, 0, ""},
-      {"a pong of 126", Masked(0x8a, 126, ""), FrameRead::kTooLong, 0, ""},
+      {"65 bytes of text", RawFrame(0x81, 65, ""), FrameRead::kTooLong, 0, ""},
+      {"16 MB declared", RawFrame(0x81, 16 << 20, ""), FrameRead::kTooLong, 0, ""},
+      {"0x7FFF0000 declared", RawFrame(0x81, 0x7FFF0000, ""), FrameRead::kTooLong, 0, ""},
+      {"2^63 declared", RawFrame(0x81, uint64_t{1} << 63, ""), FrameRead::kTooLong, 0, ""},
+      {"a ping of 126", RawFrame(0x89, 126, ""), FrameRead::kTooLong, 0, ""},
+      {"a ping of 70000", RawFrame(0x89, 70000, ""), FrameRead::kTooLong, 0, ""},
+      {"a pong of 126", RawFrame(0x8a, 126, ""), FrameRead::kTooLong, 0, ""},
       // Not what a browser sends.
-      {"unmasked", Masked(0x81, 8, command, false), FrameRead::kBad, 0, ""},
-      {"unmasked, told from two bytes", Masked(0x81, 8, command, false).substr(0, 2),
+      {"unmasked", RawFrame(0x81, 8, command, false), FrameRead::kBad, 0, ""},
+      {"unmasked, told from two bytes", RawFrame(0x81, 8, command, false).substr(0, 2),
        FrameRead::kBad, 0, ""},
-      {"RSV1", Masked(0xc1, 8, command), FrameRead::kBad, 0, ""},
-      {"RSV2", Masked(0xa1, 8, command), FrameRead::kBad, 0, ""},
-      {"RSV3", Masked(0x91, 8, command), FrameRead::kBad, 0, ""},
-      {"binary", Masked(0x82, 8, command), FrameRead::kBad, 0, ""},
-      {"first of pieces", Masked(0x01, 3, "set"), FrameRead::kBad, 0, ""},
-      {"continuation", Masked(0x80, 3, "set"), FrameRead::kBad, 0, ""},
-      {"fragmented ping", Masked(0x09, 1, "a"), FrameRead::kBad, 0, ""},
-      {"reserved opcode", Masked(0x83, 1, "a"), FrameRead::kBad, 0, ""},
-      {"reserved control opcode", Masked(0x8b, 1, "a"), FrameRead::kBad, 0, ""},
+      {"RSV1", RawFrame(0xc1, 8, command), FrameRead::kBad, 0, ""},
+      {"RSV2", RawFrame(0xa1, 8, command), FrameRead::kBad, 0, ""},
+      {"RSV3", RawFrame(0x91, 8, command), FrameRead::kBad, 0, ""},
+      {"binary", RawFrame(0x82, 8, command), FrameRead::kBad, 0, ""},
+      {"first of pieces", RawFrame(0x01, 3, "set"), FrameRead::kBad, 0, ""},
+      {"continuation", RawFrame(0x80, 3, "set"), FrameRead::kBad, 0, ""},
+      {"fragmented ping", RawFrame(0x09, 1, "a"), FrameRead::kBad, 0, ""},
+      {"reserved opcode", RawFrame(0x83, 1, "a"), FrameRead::kBad, 0, ""},
+      {"reserved control opcode", RawFrame(0x8b, 1, "a"), FrameRead::kBad, 0, ""},
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes + "rest";

@@ -113,12 +113,17 @@ class CycleOutputs {
 // they go (offline, or a live run of no cycles).
 class HeadlessFace : public ProgramFace {
  public:
+  // `web_address`: where the remote listens, as the command line or setting.dat
+  // chose; `web_error` why it cannot, said when the worker starts.
   HeadlessFace(const ProgramOptions& options, ProgramCore& core, CoreActions& actions,
-               std::string program_folder, TraceWriter& trace)
+               std::string program_folder, TraceWriter& trace,
+               std::optional<WebAddress> web_address, std::string web_error)
       : options_(options),
         core_(core),
         actions_(actions),
         program_folder_(std::move(program_folder)),
+        web_address_(std::move(web_address)),
+        web_error_(std::move(web_error)),
         outputs_(trace, !options.offline) {}
 
   std::string ProgramFolder() const override { return program_folder_; }
@@ -166,20 +171,20 @@ class HeadlessFace : public ProgramFace {
   void StartWorker() {
     Engine& engine = core_.LightEngine();
     Controls& controls = core_.Ui();
-    std::string web_error;
-    const std::optional<WebAddress> web_address = ChooseWebAddress(options_.web, web_error);
-    if (web_address) {
+    std::string& web_error = web_error_;
+    if (web_address_) {
       // With the page's source box the page names what is heard itself.
       const std::string heard =
           actions_.Sources() && actions_.Input().pulse
               ? std::string()
-              : InputMessageLine(actions_.Input(),
-                                 ReadInputMessageTexts(ChosenLanguage(controls).value_or("") + ".lng"));
+              : InputMessageLine(
+                    actions_.Input(),
+                    ReadInputMessageTexts(ChosenLanguage(controls).value_or("") + ".lng"));
       web_ = std::make_unique<WebRemote>(engine, heard, [this, &controls](int number) {
         const bool box = controls.Kind(number) == ControlKind::kComboBox;
         core_.RouteControlEvent(*this, ControlEvent{number, box});
       });
-      web_->Start(*web_address, web_error);
+      web_->Start(*web_address_, web_error);
     }
     if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
     const auto started = std::chrono::steady_clock::now();
@@ -200,6 +205,8 @@ class HeadlessFace : public ProgramFace {
   ProgramCore& core_;
   CoreActions& actions_;
   std::string program_folder_;
+  std::optional<WebAddress> web_address_;
+  std::string web_error_;
   StderrMessages messages_;
   CycleOutputs outputs_;
   const long long limit_ = options_.cycles.value_or(-1);
@@ -269,12 +276,14 @@ int RunHeadless(const ProgramOptions& options) {
   // The page's source box, for a live capture: the server's sources listed
   // while a page is open, and the user's choice followed and kept.
   std::string web_error;
-  steps_options.source_box =
-      input.pulse && !options.offline && ChooseWebAddress(options.web, web_error).has_value();
+  std::optional<WebAddress> web_address;
+  if (!options.offline) web_address = ChooseWebAddress(options.web, web_error);
+  steps_options.source_box = input.pulse && web_address.has_value();
   CoreActions steps(steps_options);
   steps.UseInput(std::move(input));
   ProgramCore core(steps);
-  HeadlessFace face(options, core, steps, *program_folder, trace);
+  HeadlessFace face(options, core, steps, *program_folder, trace, std::move(web_address),
+                    std::move(web_error));
 
   StartValues values;
   values.light_mode = options.mode;
