@@ -16,6 +16,7 @@
 #include <string>
 
 #include "controls/dmx_limits.h"
+#include "outputs/frame_output.h"
 
 namespace lumiglow {
 
@@ -54,7 +55,7 @@ class DmxSender {
   virtual void SettleLastFrame() {}
 };
 
-class DmxLink {
+class DmxLink : public FrameOutput {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   using Say = std::function<void(const std::string& line)>;
@@ -72,6 +73,11 @@ class DmxLink {
   void Retarget(const DmxSettings& settings);
 
   bool Connected() const { return connected_; }
+
+  void WriteFrame(const ChannelFrame& frame, int brightness) override {
+    WriteSlots(frame.ChannelStates, brightness);
+  }
+  void AllOff() override { Blackout(); }
 
  private:
   bool EnsureConnected();

@@ -1,9 +1,11 @@
 #include "outputs/output_stage.h"
 
+#include <algorithm>
+
 #include "controls/controls.h"
 #include "engine/engine.h"
 #include "engine/shared_state.h"
-#include "outputs/dmx_link.h"
+#include "outputs/frame_output.h"
 #include "outputs/output_frame.h"
 #include "outputs/parallel_port.h"
 #include "outputs/serial_link.h"
@@ -20,14 +22,20 @@ void OutputStage::SetOutputDelay(int cycles) {
   delay_.SetDelay(cycles);
 }
 
-void OutputStage::SetDmx(DmxLink* dmx) {
+void OutputStage::Attach(FrameOutput* output) {
   std::lock_guard lock(send_mutex_);
-  dmx_ = dmx;
+  if (output && std::find(outputs_.begin(), outputs_.end(), output) == outputs_.end())
+    outputs_.push_back(output);
 }
 
-void OutputStage::RetargetDmx(const DmxSettings& settings) {
+void OutputStage::Detach(FrameOutput* output) {
   std::lock_guard lock(send_mutex_);
-  if (dmx_) dmx_->Retarget(settings);
+  std::erase(outputs_, output);
+}
+
+void OutputStage::Locked(const std::function<void()>& change) {
+  std::lock_guard lock(send_mutex_);
+  change();
 }
 
 void OutputStage::Send(Controls& controls, SharedState& state) {
@@ -60,7 +68,8 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
   }
   if (serial_) serial_->WriteFrame(frame.ChannelStates);
   if (lpt_) lpt_->WriteRegisters(controls, frame.LptData, frame.LptControl);
-  if (dmx_) dmx_->WriteSlots(frame.ChannelStates, controls.State(ctl::kBrightBar));
+  const int brightness = controls.State(ctl::kBrightBar);
+  for (FrameOutput* output : outputs_) output->WriteFrame(frame, brightness);
 }
 
 void OutputStage::AllOffSequence(SharedState& state) {
@@ -74,7 +83,7 @@ void OutputStage::AllOffSequence(SharedState& state) {
     usb_->SendDeviceByte(kAllPinsOff.PdByte);
   }
   if (lpt_) lpt_->AllOff();
-  if (dmx_) dmx_->Blackout();
+  for (FrameOutput* output : outputs_) output->AllOff();
 }
 
 }  // namespace lumiglow

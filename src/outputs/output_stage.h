@@ -8,7 +8,9 @@
 // bytes go out, and the controller's last bytes are always the all-off ones.
 #pragma once
 
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "engine/engine_hooks.h"
 #include "outputs/output_delay.h"
@@ -16,8 +18,7 @@
 namespace lumiglow {
 
 class Controls;
-class DmxLink;
-struct DmxSettings;
+class FrameOutput;
 class ParallelPort;
 class SerialLink;
 class UsbLink;
@@ -36,22 +37,25 @@ class OutputStage : public CycleStage {
   // OUT_DELAY: the devices get the channel states of that many cycles ago
   // (0..20; 0 sends each cycle's own). Either thread may call.
   void SetOutputDelay(int cycles);
-  // The DMX output (nullptr: none). Either thread may call.
-  void SetDmx(DmxLink* dmx);
-  // New DMX settings for the output set, between two stages.
-  void RetargetDmx(const DmxSettings& settings);
+  // Frame outputs (DMX and the later ones) join and leave between two
+  // stages; attaching one twice keeps one. Either thread may call.
+  void Attach(FrameOutput* output);
+  void Detach(FrameOutput* output);
+  // Runs `change` between two stages (an output's new settings).
+  void Locked(const std::function<void()>& change);
 
   // Sets OutputsSuspended (the exit path has already set it; setting it here
   // too means nothing can follow), then 0x00, 0x40, 0x80 to the controller,
-  // data 0 and control 11 to the parallel port, and releases the port library.
-  // No command bytes and no serial frame. Runs once; later calls do nothing.
+  // data 0 and control 11 to the parallel port, and releases the port library;
+  // each frame output's AllOff. No command bytes and no serial frame. Runs once; later calls do
+  // nothing.
   void AllOffSequence(SharedState& state);
 
  private:
   UsbLink* usb_;
   SerialLink* serial_;
   ParallelPort* lpt_;
-  DmxLink* dmx_ = nullptr;  // under send_mutex_
+  std::vector<FrameOutput*> outputs_;  // under send_mutex_
   std::mutex send_mutex_;
   OutputDelay delay_;  // under send_mutex_
   bool all_off_sent_ = false;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "texts/cp1251.h"
 #include "engine/shared_state.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {

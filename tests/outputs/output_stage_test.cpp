@@ -154,7 +154,7 @@ TEST_F(OutputStageTest, OutputDelayLagsEveryDeviceButNotTheEngine) {
 TEST_F(OutputStageTest, DmxFollowsTheDelayedStatesTheBrightnessAndANewTarget) {
   FakeDmxSender sender;
   DmxLink dmx(sender, DmxSettings{3, 1, true}, [](const std::string&) {});
-  stage_.SetDmx(&dmx);
+  stage_.Attach(&dmx);
   stage_.SetOutputDelay(1);
   controls_.SetState(ctl::kBrightBar, 5);
   engine_.SetChannel(2, 1);
@@ -164,7 +164,7 @@ TEST_F(OutputStageTest, DmxFollowsTheDelayedStatesTheBrightnessAndANewTarget) {
   EXPECT_EQ(sender.sent[0][1], 0);  // one cycle late, as every device
   EXPECT_EQ(sender.sent[1][1], 5 * 17);
 
-  stage_.RetargetDmx(DmxSettings{3, 11, false});
+  stage_.Locked([&] { dmx.Retarget(DmxSettings{3, 11, false}); });
   stage_.Send(controls_, State());
   EXPECT_EQ(sender.sent.back()[11], 255);
   stage_.AllOffSequence(State());
@@ -207,12 +207,13 @@ TEST(OutputStageConcurrency, DmxRetargetsBetweenTwoStages) {
   FakeDmxSender sender;
   DmxLink dmx(sender, DmxSettings{1, 1}, [](const std::string&) {});
   OutputStage stage(nullptr, nullptr, nullptr);
-  stage.SetDmx(&dmx);
+  stage.Attach(&dmx);
   for (int c = 1; c <= 18; ++c) engine.SetChannel(c, 1);
 
   WhileTheWorkerSends(stage, controls, engine.State(), 300, [&] {
-    for (int start = 2; start <= 40; ++start) stage.RetargetDmx(DmxSettings{1, start});
-    stage.RetargetDmx(DmxSettings{2, 40});
+    for (int start = 2; start <= 40; ++start)
+      stage.Locked([&] { dmx.Retarget(DmxSettings{1, start}); });
+    stage.Locked([&] { dmx.Retarget(DmxSettings{2, 40}); });
   });
   stage.Send(controls, engine.State());
 

@@ -53,16 +53,20 @@ void DeviceStartup::ScanSerialPorts(const std::string& rs232) {
   if (serial_) serial_->ScanSerialPorts(rs232);
 }
 
-bool DeviceStartup::LoadPortLibrary() { return port_->LoadPortLibrary(); }
+bool DeviceStartup::LoadPortLibrary() {
+  return port_->LoadPortLibrary();
+}
 
-std::string DeviceStartup::PortLibraryFile() const { return port_->PortLibraryFile(); }
+std::string DeviceStartup::PortLibraryFile() const {
+  return port_->PortLibraryFile();
+}
 
 void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   if (!engine_ || stage_) return;
   usb_ = std::make_unique<UsbLink>(*hid_, engine_->Ui(), engine_->State(), vid, pid);
   stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
   stage_->SetOutputDelay(out_delay_);
-  stage_->SetDmx(dmx_.get());
+  if (dmx_) stage_->Attach(dmx_.get());
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
 
@@ -85,7 +89,7 @@ void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_lev
 void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   if (dmx_) {
     if (stage_) {
-      stage_->RetargetDmx(dmx);
+      stage_->Locked([&] { dmx_->Retarget(dmx); });
     } else {
       dmx_->Retarget(dmx);
     }
@@ -97,7 +101,7 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   dmx_ = std::make_unique<DmxLink>(*dmx_sender_, dmx, [](const std::string& line) {
     std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
   });
-  if (stage_) stage_->SetDmx(dmx_.get());
+  if (stage_) stage_->Attach(dmx_.get());
 }
 
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
