@@ -112,6 +112,49 @@ TEST(ShowPictureTest, TheTimeAxisHasATickAtEverySecond) {
   EXPECT_EQ(picture.At(layout.CycleX(10), y), FromHex(kPlotBackground));
 }
 
+// Whether any pixel of a box differs from the background: text was drawn there.
+bool Inked(const RgbPicture& picture, int x, int y, int w, int h) {
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col)
+      if (picture.At(col, row) != FromHex(kPlotBackground)) return true;
+  return false;
+}
+
+// A reader finds the title, each band's frequency beside its heat-map row,
+// the silence strip's name and the colour scale from dark to white-hot.
+TEST(ShowPictureTest, TheLegendNamesTheRowsTheStripAndTheColours) {
+  const RgbPicture picture = DrawShow(KnownCycles(), Colours(), "song.wav   MODE 1");
+  const PlotLayout layout(60);
+  const int right = layout.Width() - PlotLayout::kRight + 4;
+  EXPECT_TRUE(Inked(picture, PlotLayout::kLeft, PlotLayout::kTitleTop, 60, 10));
+  EXPECT_TRUE(Inked(picture, right, PlotLayout::kSilenceTop, 24, PlotLayout::kSilenceHeight));
+  for (int b = 0; b < 18; ++b)
+    EXPECT_TRUE(Inked(picture, right, PlotLayout::BandY(b), 40, PlotLayout::kBandRow)) << b;
+
+  // The scale's first and last pixels are the heat map's two ends.
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < picture.width; ++x) {
+    const Rgb p = picture.At(x, PlotLayout::kScaleTop + 2);
+    if (p == FromHex(HeatColour(0.0f)) && first < 0) first = x;
+    if (p == FromHex(HeatColour(kHeatTop))) last = x;
+  }
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(last - first + 1, PlotLayout::kScaleWidth);
+}
+
+// No title drawn means a blank title row; a non-ASCII name is drawn with
+// stand-ins rather than skipped, so the title keeps its length.
+TEST(ShowPictureTest, ATitleOfAnyBytesIsDrawnWithinThePicture) {
+  const RgbPicture blank = DrawShow(KnownCycles(), Colours());
+  EXPECT_FALSE(Inked(blank, 0, 0, blank.width, PlotLayout::kSilenceTop - 2));
+  const RgbPicture named =
+      DrawShow(KnownCycles(), Colours(), "\xd0\x9f\xd0\xb5\xd1\x81\xd0\xbd\xd1\x8f.wav");
+  EXPECT_TRUE(Inked(named, PlotLayout::kLeft, PlotLayout::kTitleTop, 8, 10));
+  const RgbPicture long_title = DrawShow(KnownCycles(), Colours(), std::string(500, 'W'));
+  EXPECT_EQ(long_title.width, PlotLayout(60).Width());
+}
+
 TEST(ShowPictureTest, LongRendersShareColumnsAndKeepWithinAPictureWidth) {
   struct Case {
     int cycles;
@@ -121,8 +164,11 @@ TEST(ShowPictureTest, LongRendersShareColumnsAndKeepWithinAPictureWidth) {
     const PlotLayout layout(c.cycles);
     EXPECT_EQ(layout.cycles_per_column, c.cycles_per_column) << c.cycles;
     EXPECT_LE(layout.Width(), 4096) << c.cycles;
-    EXPECT_EQ(layout.CycleX(c.cycles - 1) + layout.column_width + PlotLayout::kRight,
-              layout.Width())
+    // The last cycle ends the rows, unless the legend needs a wider picture.
+    const int rows_end = layout.CycleX(c.cycles - 1) + layout.column_width;
+    EXPECT_EQ(
+        std::max(rows_end, PlotLayout::kLeft + PlotLayout::kMinPlotWidth) + PlotLayout::kRight,
+        layout.Width())
         << c.cycles;
   }
   // A lit cycle inside a shared column still shows.

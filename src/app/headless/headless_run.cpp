@@ -254,6 +254,7 @@ int RunHeadless(const ProgramOptions& options) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
     return 2;
   }
+  plot.SetSource(options.input);
   TraceWriter trace;
   if (!options.trace_path.empty() && !trace.Open(options.trace_path, error)) {
     std::fprintf(stderr, "lumiglow: %s\n", error.c_str());

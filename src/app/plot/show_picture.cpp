@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/plot/digit_font.h"
+#include "app/plot/pixel_font.h"
+#include "controls/band_labels.h"
 
 namespace lumiglow {
 namespace {
@@ -35,8 +36,9 @@ class Canvas {
       for (int col = x; col < x + w; ++col) Put(col, row, colour);
   }
   void Text(const std::string& text, int x, int y, int scale, uint32_t colour) {
-    DrawDigits(text, x, y, scale, [&](int px, int py) { Put(px, py, colour); });
+    DrawText(text, x, y, scale, [&](int px, int py) { Put(px, py, colour); });
   }
+  static int TextWidth(const std::string& text) { return lumiglow::TextWidth(text, 1); }
   RgbPicture Take() { return std::move(picture_); }
 
  private:
@@ -80,6 +82,24 @@ void DrawAxis(Canvas& canvas, const PlotLayout& layout) {
   }
 }
 
+// The heat map's colours from 0 to kHeatTop, with the ends named, and the
+// strip's meaning beside it.
+void DrawLegend(Canvas& canvas, int plot_right) {
+  const int y = PlotLayout::kScaleTop;
+  int x = PlotLayout::kLeft;
+  x += canvas.TextWidth("BAND LEVEL 0 ");
+  canvas.Text("BAND LEVEL 0", PlotLayout::kLeft, y + 1, 1, kPlotAxis);
+  for (int i = 0; i < PlotLayout::kScaleWidth; ++i)
+    canvas.Fill(x + i, y, 1, PlotLayout::kScaleHeight,
+                HeatColour(kHeatTop * static_cast<float>(i) / (PlotLayout::kScaleWidth - 1)));
+  canvas.Text(std::to_string(static_cast<int>(kHeatTop)) + "+", x + PlotLayout::kScaleWidth + 4,
+              y + 1, 1, kPlotAxis);
+  canvas.Text("SILENT", plot_right + 4, PlotLayout::kSilenceTop + 1, 1, kPlotSilence);
+  for (int b = 0; b < 18; ++b)
+    canvas.Text(std::string(kBandLabels[static_cast<std::size_t>(b)]) + "HZ", plot_right + 4,
+                PlotLayout::BandY(b) + 1, 1, kPlotAxis);
+}
+
 }  // namespace
 
 std::array<uint8_t, 3> RgbPicture::At(int x, int y) const {
@@ -96,7 +116,7 @@ PlotLayout::PlotLayout(int cycle_count) : cycles(std::max(cycle_count, 0)) {
 uint32_t HeatColour(float value) {
   // Dark blue through red and yellow to white: loud bands stand out.
   static constexpr std::array<uint32_t, 5> kStops{0x000030, 0x3020a0, 0xd02020, 0xf0d020, 0xffffff};
-  const float t = std::clamp(value / 30.0f, 0.0f, 1.0f) * (kStops.size() - 1);
+  const float t = std::clamp(value / kHeatTop, 0.0f, 1.0f) * (kStops.size() - 1);
   const auto i = std::min(static_cast<std::size_t>(t), kStops.size() - 2);
   const float f = t - static_cast<float>(i);
   uint32_t out = 0;
@@ -108,9 +128,11 @@ uint32_t HeatColour(float value) {
   return out;
 }
 
-RgbPicture DrawShow(const std::vector<PlotCycle>& cycles, const std::array<int32_t, 19>& colours) {
+RgbPicture DrawShow(const std::vector<PlotCycle>& cycles, const std::array<int32_t, 19>& colours,
+                    const std::string& title) {
   const PlotLayout layout(static_cast<int>(cycles.size()));
   Canvas canvas(layout.Width(), PlotLayout::kHeight);
+  canvas.Text(title, PlotLayout::kLeft, PlotLayout::kTitleTop, 2, kPlotAxis);
   for (int c = 1; c <= 18; ++c) {
     const std::string number = std::to_string(c);
     canvas.Text(number, PlotLayout::kLeft - 4 - 4 * static_cast<int>(number.size()),
@@ -131,6 +153,7 @@ RgbPicture DrawShow(const std::vector<PlotCycle>& cycles, const std::array<int32
       canvas.Fill(x, PlotLayout::BandY(b), w, PlotLayout::kBandRow, HeatColour(cycle.bands[b]));
   }
   DrawAxis(canvas, layout);
+  DrawLegend(canvas, layout.Width() - PlotLayout::kRight);
   return canvas.Take();
 }
 

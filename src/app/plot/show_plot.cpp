@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/pictures/picture_encode.h"
+#include "controls/control_ids.h"
+#include "controls/controls.h"
 #include "engine/engine.h"
 
 namespace lumiglow {
@@ -29,6 +31,10 @@ bool ShowPlot::Prepare(const std::string& path, std::string& error) {
   return true;
 }
 
+void ShowPlot::SetSource(const std::string& input) {
+  source_ = std::filesystem::path(input).filename().string();
+}
+
 void ShowPlot::AddCycle(const Engine& engine) {
   if (!Active()) return;
   const SharedState& state = engine.State();
@@ -47,7 +53,9 @@ bool ShowPlot::Write(Engine& engine, std::string& error) const {
   std::array<int32_t, 19> colours{};
   const auto& lamps = engine.Colours().ChannelColours;
   for (std::size_t c = 0; c < colours.size(); ++c) colours[c] = lamps[c];
-  const RgbPicture picture = DrawShow(cycles_, colours);
+  std::string title = source_.empty() ? std::string("LUMIGLOW") : source_;
+  title += "   MODE " + std::to_string(engine.Ui().State(ctl::kModeBox));
+  const RgbPicture picture = DrawShow(cycles_, colours, title);
   return WritePngFile(path_, picture.width, picture.height, picture.rgb, error);
 }
 

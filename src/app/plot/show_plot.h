@@ -17,6 +17,8 @@ class ShowPlot {
   // the name cannot be resolved.
   bool Prepare(const std::string& path, std::string& error);
   bool Active() const { return !path_.empty(); }
+  // The input the picture's title names (a file's name without its folder).
+  void SetSource(const std::string& input);
   // After each cycle, on the thread that ran it.
   void AddCycle(const Engine& engine);
   // Draws and writes the picture; false with `error` set on failure.
@@ -24,6 +26,7 @@ class ShowPlot {
 
  private:
   std::string path_;
+  std::string source_;
   std::vector<PlotCycle> cycles_;
 };
 
