@@ -1,10 +1,10 @@
 #include "app/core/input_message.h"
-#include "settings/languages.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "settings/languages.h"
 #include "settings/pref_file.h"
 
 namespace lumiglow {
@@ -30,8 +30,9 @@ TEST(InputMessageTest, SaysWhatItListensToAndWhy) {
       {K::kFile, "song.flac", true, false, "rendering the file song.flac",
        "обсчитываю файл song.flac"},
       {K::kDemo, "", false, false, "playing the built-in demo", "играю встроенную демонстрацию"},
-      {K::kDemo, "", false, true, "playing the built-in demo (no sound server answered)",
-       "играю встроенную демонстрацию (звуковой сервер не ответил)"},
+      // No server: what is playing is chosen, and the demo stands in for it.
+      {K::kMonitor, "", false, true, "playing the built-in demo (until a sound server answers)",
+       "играю встроенную демонстрацию (пока не ответит звуковой сервер)"},
       {K::kDemo, "", true, false, "rendering the built-in demo",
        "обсчитываю встроенную демонстрацию"},
   };

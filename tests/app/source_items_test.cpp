@@ -34,6 +34,7 @@ struct ItemsCase {
   std::vector<PulseSourceInfo> sources;
   std::vector<std::string> expected;
   int selected;
+  CaptureState state = CaptureState::kListening;
 };
 
 class SourceItemsTest : public ::testing::TestWithParam<ItemsCase> {};
@@ -41,7 +42,7 @@ class SourceItemsTest : public ::testing::TestWithParam<ItemsCase> {};
 TEST_P(SourceItemsTest, ListsTheFixedEntriesThenMicrophonesThenMonitors) {
   const ItemsCase& c = GetParam();
   UiTexts texts;
-  const std::vector<SourceItem> items = SourceBoxItems(c.sources, c.input, texts);
+  const std::vector<SourceItem> items = SourceBoxItems(c.sources, c.input, texts, c.state);
   if (!c.expected.empty()) {
     EXPECT_EQ(Texts(items), c.expected) << c.label;
   }
@@ -76,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {kDefault, kMonitor, Ru("hdmi.monitor (нет) => pulse:hdmi.monitor")},
                   2},
         ItemsCase{"no server: the fixed entries", "default", {}, {kDefault, kMonitor}, 0},
+        ItemsCase{"no server yet: the entry heard says so in the box",
+                  "monitor",
+                  {},
+                  {kDefault, Ru("Что звучит (монитор выхода) (нет звукового сервера) => monitor")},
+                  1,
+                  CaptureState::kNoServer},
         ItemsCase{
             "a file is the only entry", "song.flac", kSources, {Ru("Файл: song.flac => ")}, 0},
         ItemsCase{"the demo", "demo", kSources, {Ru("Встроенное демо => ")}, 0}),

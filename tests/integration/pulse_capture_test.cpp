@@ -11,7 +11,10 @@
 
 #include "engine/band_analysis.h"
 #include "engine/band_table.h"
+#include "platform/audio/clip_source.h"
+#include "platform/audio/demo_clip.h"
 #include "platform/audio/pulse_source.h"
+#include "platform/audio/stand_in_source.h"
 #include "pulse_helpers.h"
 
 namespace lumiglow {
@@ -199,6 +202,34 @@ TEST(PulsePrivateServerTest, MonitorFollowsTheDefaultOutput) {
   EXPECT_TRUE(FetchUntil(source, 5000ms, Hears)) << "the capture did not follow the default output";
   EXPECT_EQ(status.Lines(), (std::vector<std::string>{"listening to sound source 'quiet.monitor'",
                                                       "listening to sound source 'loud.monitor'"}));
+}
+
+// A session that starts the program before its sound server: the demo plays
+// while nothing answers, and what is playing is heard once the server is up.
+TEST(PulsePrivateServerTest, TheDemoStandsInUntilTheServerAnswers) {
+  if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
+    GTEST_SKIP() << "pulseaudio is not installed";
+  testing::PrivatePulseServer server(
+      {"module-null-sink sink_name=out", "module-sine sink=out frequency=1000"});
+  testing::ScopedEnv server_address("PULSE_SERVER", server.Address());
+  StatusLines status;
+  StandInRecordingSource source(
+      std::make_unique<PulseRecordingSource>(
+          CaptureTarget{CaptureTarget::Kind::kDefaultMonitor, {}}, status.Sink()),
+      std::make_unique<ClipRecordingSource>(MakeDemoClip(),
+                                            ClipRecordingSource::Timing::kRealTime));
+  source.StartRecording();
+  EXPECT_TRUE(FetchUntil(source, 5000ms, [&](const Fetched& f) {
+    return source.StandingIn() && Hears(f);
+  })) << "the demo did not stand in";
+
+  ASSERT_TRUE(server.Start());
+  const auto live = FetchUntil(source, 15000ms,
+                               [&](const Fetched& f) { return !source.StandingIn() && Hears(f); });
+  ASSERT_TRUE(live) << "the capture was not taken up when the server came";
+  // The sine, not the demo: 1 kHz is band 10.
+  const auto& bands = live->bands.bands;
+  EXPECT_EQ(std::max_element(bands.begin(), bands.begin() + 18) - bands.begin(), 10);
 }
 
 }  // namespace

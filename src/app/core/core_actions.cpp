@@ -63,7 +63,9 @@ KeyboardStartup* CoreActions::Keyboard() {
   return session_ ? session_->keyboard.get() : nullptr;
 }
 
-void CoreActions::Attach(AppContext& app) { Bind(app); }
+void CoreActions::Attach(AppContext& app) {
+  Bind(app);
+}
 
 EarlySettings CoreActions::ReadEarlySettings(AppContext& app) {
   Session& s = Bind(app);
@@ -152,11 +154,13 @@ void CoreActions::StartRecording(AppContext& app) {
     input_ = OpenInput(heard, options_.offline, error);
     // Nothing to listen to: the engine hears silence, as with a failed recording.
     if (!input_.source) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    if (input_.source) heard = InputChoiceText(input_.choice);
   }
   if (input_.source) {
     app.engine.SetRecordingSource(input_.source.get());
-    input_.source->StartRecording();
+    // Said first: the capture's own lines (no server, ...) follow from its thread.
     SayInput(input_, ChosenLanguage(app.controls).value_or(""));
+    input_.source->StartRecording();
   }
   if (options_.source_box)
     s.sources = std::make_unique<SourceChooser>(app.controls, app.ui_texts, input_.pulse, heard,

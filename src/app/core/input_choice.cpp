@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "platform/audio/pulse_inputs.h"
 #include "settings/input_setting.h"
 
 namespace lumiglow {
@@ -55,8 +54,7 @@ std::string ChooseInput(const std::optional<std::string>& command_line,
 std::string StartupInput(const std::optional<std::string>& command_line,
                          const std::string& settings_file) {
   if (command_line) return *command_line;
-  const std::optional<std::string> saved = ReadInputSetting(settings_file);
-  return ChooseInput(std::nullopt, saved, saved ? std::optional<bool>() : PulseServerHasOutput());
+  return ReadInputSetting(settings_file).value_or(std::string());
 }
 
 }  // namespace lumiglow

@@ -29,8 +29,8 @@ std::string ChooseInput(const std::optional<std::string>& command_line,
                         const std::optional<std::string>& saved,
                         const std::optional<bool>& server_has_output);
 
-// ChooseInput with the INPUT key of `settings_file` and, only when neither
-// gives the answer, the server asked whether it has an output.
+// The --input text, else the INPUT key of `settings_file`, else empty: the
+// input's opening then asks the server (OpenInput).
 std::string StartupInput(const std::optional<std::string>& command_line,
                          const std::string& settings_file);
 

@@ -15,7 +15,7 @@ const std::array<KeyedText, kInputTextCount> kInputTextTable = {{
     {"ac64", "обсчитываю файл"},
     {"ac65", "играю встроенную демонстрацию"},
     {"ac66", "обсчитываю встроенную демонстрацию"},
-    {"ac67", "звуковой сервер не ответил"},
+    {"ac67", "пока не ответит звуковой сервер"},
 }};
 
 InputMessageTexts ReadInputMessageTexts(const std::string& language_file) {
@@ -26,6 +26,7 @@ std::string InputMessageLine(const OpenedInput& input, const InputMessageTexts& 
   using enum InputText;
   auto text = [&texts](InputText which) { return texts.Utf8(which); };
   const std::string& name = input.choice.name;
+  if (input.no_sound_server) return text(kDemo) + " (" + text(kNoServer) + ")";
   switch (input.choice.kind) {
     case InputChoice::Kind::kDefaultSource:
       return text(kDefault);
@@ -38,9 +39,7 @@ std::string InputMessageLine(const OpenedInput& input, const InputMessageTexts& 
     case InputChoice::Kind::kDemo:
       break;
   }
-  std::string line = text(input.offline ? kDemoOffline : kDemo);
-  if (input.no_sound_server) line += " (" + text(kNoServer) + ")";
-  return line;
+  return text(input.offline ? kDemoOffline : kDemo);
 }
 
 void SayInput(const OpenedInput& input, const std::string& language) {

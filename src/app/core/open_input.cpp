@@ -7,6 +7,7 @@
 #include "platform/audio/pulse_inputs.h"
 #include "platform/audio/pulse_source.h"
 #include "platform/audio/sound_file_stream.h"
+#include "platform/audio/stand_in_source.h"
 
 namespace lumiglow {
 namespace {
@@ -40,9 +41,10 @@ OpenedInput OpenInput(const std::string& input, bool offline, std::string& error
   if (input.empty()) {
     const std::optional<bool> has_output = PulseServerHasOutput(kServerQuestion);
     opened.no_sound_server = !has_output;
-    opened.choice.kind = !has_output  ? InputChoice::Kind::kDemo
-                         : *has_output ? InputChoice::Kind::kMonitor
-                                       : InputChoice::Kind::kDefaultSource;
+    // With no server to ask, what is playing: a server that starts later
+    // almost always has an output.
+    opened.choice.kind =
+        has_output.value_or(true) ? InputChoice::Kind::kMonitor : InputChoice::Kind::kDefaultSource;
   } else {
     std::optional<InputChoice> choice = ParseInputChoice(input, error);
     if (!choice) return {};
@@ -52,11 +54,18 @@ OpenedInput OpenInput(const std::string& input, bool offline, std::string& error
   if (std::optional<CaptureTarget> target = LiveTarget(choice)) {
     auto source = std::make_unique<PulseRecordingSource>(std::move(*target));
     opened.pulse = source.get();
-    opened.source = std::move(source);
+    if (opened.no_sound_server && !offline) {
+      // The program's own choice plays the demo until the server answers.
+      opened.source = std::make_unique<StandInRecordingSource>(
+          std::move(source), std::make_unique<ClipRecordingSource>(
+                                 MakeDemoClip(), ClipRecordingSource::Timing::kRealTime));
+    } else {
+      opened.source = std::move(source);
+    }
     return opened;
   }
-  const auto timing = offline ? ClipRecordingSource::Timing::kOffline
-                              : ClipRecordingSource::Timing::kRealTime;
+  const auto timing =
+      offline ? ClipRecordingSource::Timing::kOffline : ClipRecordingSource::Timing::kRealTime;
   std::unique_ptr<SampleStream> stream;
   if (choice.kind == InputChoice::Kind::kDemo) {
     stream = std::make_unique<ClipStream>(MakeDemoClip());

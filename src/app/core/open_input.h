@@ -16,10 +16,10 @@ namespace lumiglow {
 
 struct OpenedInput {
   std::unique_ptr<RecordingSource> source;
-  ClipRecordingSource* clip = nullptr;  // the same source when it plays a clip
-  InputChoice choice;                   // what is being listened to
-  bool offline = false;                 // a clip rendered as fast as it goes
-  bool no_sound_server = false;         // the demo stands in: no server answered
+  ClipRecordingSource* clip = nullptr;    // the same source when it plays a clip
+  InputChoice choice;                     // what is being listened to
+  bool offline = false;                   // a clip rendered as fast as it goes
+  bool no_sound_server = false;           // no server answered: the demo stands in until one does
   PulseRecordingSource* pulse = nullptr;  // the same source when it listens live
 };
 
@@ -31,9 +31,10 @@ std::optional<CaptureTarget> LiveTarget(const InputChoice& choice);
 // Files and the demo play offline (one cycle's samples per fetch) or in real
 // time, looping; a file is read a block at a time. An empty `input` lets the
 // program choose: what is playing when the sound server has an output, its
-// default input when it has none, the demo when no server answers. Returns no source, with `error` set to one line, for a
-// "pulse:" without a name, a file that cannot be read, or a path that is not a
-// regular file (a FIFO, folder or device: refused without waiting on it).
+// default input when it has none; when no server answers, what is playing,
+// with the demo standing in until the server does. Returns no source, with `error` set to one line,
+// for a "pulse:" without a name, a file that cannot be read, or a path that is not a regular file
+// (a FIFO, folder or device: refused without waiting on it).
 OpenedInput OpenInput(const std::string& input, bool offline, std::string& error);
 
 }  // namespace lumiglow

@@ -61,6 +61,7 @@ void SourceChooser::Tick(bool looked_at) {
   if (state != listed_state_) {
     listed_state_ = state;
     StartListing();
+    Show();  // the box names a missing server itself
   } else if (looked_at && now >= next_relist_) {
     StartListing();
   }
@@ -90,7 +91,8 @@ void SourceChooser::RelistNow() {
 }
 
 void SourceChooser::Show() {
-  std::vector<SourceItem> items = SourceBoxItems(sources_, input_, texts_);
+  std::vector<SourceItem> items = SourceBoxItems(
+      sources_, input_, texts_, capture_ ? capture_->State() : CaptureState::kListening);
   if (!SameItems(items, items_)) {
     // Rebuilt only when something changed, so an open list is left alone.
     items_ = std::move(items);

@@ -1,7 +1,7 @@
 #include "app/core/source_items.h"
 
-#include "texts/cp1251.h"
 #include "settings/input_setting.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
@@ -46,7 +46,8 @@ std::string StateText(CaptureState state, const UiTexts& texts) {
 }  // namespace
 
 std::vector<SourceItem> SourceBoxItems(const std::vector<PulseSourceInfo>& sources,
-                                       const std::string& input, const UiTexts& texts) {
+                                       const std::string& input, const UiTexts& texts,
+                                       CaptureState state) {
   if (!IsSourceChoice(input)) {
     const std::string what = input == "demo" ? texts.Get(UiText::kSourceDemo)
                                              : texts.Get(UiText::kSourceFile) + ": " + input;
@@ -67,6 +68,10 @@ std::vector<SourceItem> SourceBoxItems(const std::vector<PulseSourceInfo>& sourc
       items.push_back(
           {Cp1251FromUtf8(wanted) + " (" + texts.Get(UiText::kAbsentMark) + ")", input, true});
     }
+  }
+  if (state == CaptureState::kNoServer) {
+    for (SourceItem& item : items)
+      if (item.choice == input) item.text += " (" + texts.Get(UiText::kSourceNoServer) + ")";
   }
   return items;
 }

@@ -22,8 +22,10 @@ struct SourceItem {
 // every source by its description, microphones and line inputs before the
 // monitors. `input` is what the run listens to: a source the server lacks keeps
 // an entry among its kind, marked absent; a file or the demo is the only entry.
+// While no sound server answers, the entry heard says so in the box itself.
 std::vector<SourceItem> SourceBoxItems(const std::vector<PulseSourceInfo>& sources,
-                                       const std::string& input, const UiTexts& texts);
+                                       const std::string& input, const UiTexts& texts,
+                                       CaptureState state = CaptureState::kListening);
 
 // The entry of `input`, -1 when none.
 int SourceItemIndex(const std::vector<SourceItem>& items, const std::string& input);
