@@ -94,7 +94,7 @@ std::vector<ControlSpec> BuildTable() {
   usb.text_colour = 255;
   t.push_back(usb);
   auto version = Plain(ctl::kVersionLabel, "VersionLabel", ControlKind::kTextLabel,
-                       {265, 264, 35, 18}, "v.2.14");
+                       {265, 264, 35, 18}, "v." LUMIGLOW_VERSION);
   version.text_colour = 16711680;
   t.push_back(version);
   t.push_back(Plain(ctl::kPresetBox, "PresetBox", ControlKind::kComboBox, {181, 238, 75, 20}));

@@ -73,6 +73,20 @@ TEST_F(AuxWindowsTest, AMissingTextLeavesTheViewerEmpty) {
   EXPECT_TRUE(Viewer(AuxWindows::kAuthorsWindow)->toPlainText().isEmpty());
 }
 
+// The authors' window and the window's label carry the number --version
+// prints, whatever the text file says in its place.
+TEST_F(AuxWindowsTest, TheAboutTextCarriesTheProgramsVersion) {
+  for (const char* file : {"_avtori.rtf", "English_avtori.rtf"}) {
+    std::filesystem::copy_file(std::string(LUMIGLOW_SOURCE_DIR "/assets/") + file, file);
+    aux.ShowTextWindow(AuxWindows::kAuthorsWindow, "About", file);
+    const QString text = Viewer(AuxWindows::kAuthorsWindow)->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral(" " LUMIGLOW_VERSION "\n"))) << file;
+    EXPECT_FALSE(text.contains(QStringLiteral("@VERSION@"))) << file;
+  }
+  Controls controls;
+  EXPECT_EQ(controls.Spec(ctl::kVersionLabel).text, "v." LUMIGLOW_VERSION);
+}
+
 TEST_F(AuxWindowsTest, ReopeningReplacesTheWindow) {
   aux.ShowTextWindow(AuxWindows::kHistoryWindow, "History", "_histori.rtf");
   QPointer<QWidget> first = aux.Window(AuxWindows::kHistoryWindow);
@@ -155,9 +169,9 @@ TEST(ShippedTextsTest, HelpHistoryAndAuthorsInBothLanguages) {
   const struct {
     const char* file;
     const char* must_contain;
-  } texts[] = {{"_spravka.rtf", "Порог"},       {"_histori.rtf", "2.14"},
+  } texts[] = {{"_spravka.rtf", "Порог"},       {"_histori.rtf", LUMIGLOW_VERSION},
                {"_avtori.rtf", "Lumiglow"},     {"English_spravka.rtf", "threshold"},
-               {"English_histori.rtf", "2.14"}, {"English_avtori.rtf", "Lumiglow"}};
+               {"English_histori.rtf", LUMIGLOW_VERSION}, {"English_avtori.rtf", "Lumiglow"}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.file);
     std::ifstream file(std::string(LUMIGLOW_SOURCE_DIR "/assets/") + t.file, std::ios::binary);

@@ -65,6 +65,11 @@ void LoadRtfFile(QTextBrowser* viewer, const std::string& file_name) {
   bytes.resize(kMaxTextFile);
   file.read(bytes.data(), kMaxTextFile);
   bytes.resize(static_cast<std::size_t>(file.gcount()));
+  // The texts name the version the program was built as, from one place.
+  static constexpr std::string_view kVersionMark = "@VERSION@";
+  for (std::size_t at = bytes.find(kVersionMark); at != std::string::npos;
+       at = bytes.find(kVersionMark, at))
+    bytes.replace(at, kVersionMark.size(), LUMIGLOW_VERSION);
   viewer->setHtml(QString::fromStdString(RtfToHtml(ParseRtf(bytes))));
 }
 
