@@ -27,7 +27,7 @@ constexpr std::array<TrayKey, 9> kTrayKeys = {{
     {"ac", "Развернуть", &TrayMenuTexts::restore},
     {"ac1", "Свернуть", &TrayMenuTexts::minimise},
     {"ac2", "Справка", &TrayMenuTexts::help_menu},
-    {"ac3", "Настройки", &TrayMenuTexts::help},
+    {"ac3", "Справка по настройкам", &TrayMenuTexts::help},
     {"ac4", "Схема LPT-светомузыки", &TrayMenuTexts::lpt_scheme},
     {"ac5", "История", &TrayMenuTexts::history},
     {"ac6", "О программе", &TrayMenuTexts::about},

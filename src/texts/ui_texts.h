@@ -19,7 +19,7 @@ enum class UiText {
   kEffectErrorTitle,  // ac56 "Ошибка!"
   kEffectErrorText,   // ac57 "Файл (*.sdu) не прочитан"
   kAuthorsTitle,      // ac51 "Авторы"
-  kHelpTitle,         // ac52 "Настройки"
+  kHelpTitle,         // ac52 "Справка по настройкам"
   kHistoryTitle,      // ac53 "История"
   kLptSchemeTitle,    // ac54 "Схема LPT-светомузыки"
   kNotSaved,          // ac90 "Не сохранён:", then the file and the reason

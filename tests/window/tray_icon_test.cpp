@@ -45,7 +45,7 @@ TEST(TrayIconTest, TheMenuHasItsItemsInOrderWithTheBuiltInTexts) {
   EXPECT_EQ(top[5].item, 10);
   const auto help = Entries(tray.Menu()->actions()[2]->menu());
   ASSERT_EQ(help.size(), 3u);
-  EXPECT_EQ(help[0].text, Utf8("Настройки"));
+  EXPECT_EQ(help[0].text, Utf8("Справка по настройкам"));
   EXPECT_EQ(help[0].item, 3);
   EXPECT_EQ(help[1].text, Utf8("Схема LPT-светомузыки"));
   EXPECT_EQ(help[1].item, 4);
