@@ -10,7 +10,14 @@ scripts/install-deps.sh --test
 # with before (scripts/run.sh builds only the program in build/).
 suite=(-DLUMIGLOW_BUILD_TESTS=ON -DLUMIGLOW_BUILD_BENCH=ON)
 # No test may write into the source tree: what git sees must not change.
-tree_before=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
+# (install-deps.sh --test brings git; a tree that is no git checkout is said so.)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  tree_check=1
+else
+  tree_check=0
+  echo "== not a git checkout: the check that tests leave the source tree alone is off"
+fi
+tree_before=$([ "$tree_check" = 1 ] && git status --porcelain --untracked-files=all)
 # The capture tests play into a null sink of a real Pulse server.
 scripts/start-pulse.sh
 
@@ -61,7 +68,7 @@ build/bench/lumiglow_bench
 # CPU of a live instance with the web remote off, on and idle, and on with 5 viewers.
 build/bench/lumiglow_web_bench 20
 
-tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
+tree_after=$([ "$tree_check" = 1 ] && git status --porcelain --untracked-files=all)
 if [ "$tree_before" != "$tree_after" ]; then
   echo "== the tests changed the source tree:"
   diff <(echo "$tree_before") <(echo "$tree_after") || true

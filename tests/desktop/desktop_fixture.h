@@ -10,16 +10,18 @@
 #include <string>
 
 #include "desktop_session.h"
+#include "missing_tool.h"
 
 namespace lumiglow::testing {
 
 // The desktop of this test program run; null while only listing the tests.
 DesktopSession* Desktop();
 
-#define LUMIGLOW_REQUIRE_DESKTOP()                                                   \
-  do {                                                                               \
-    if (!Desktop() || !Desktop()->Failure().empty())                                 \
-      GTEST_SKIP() << "no desktop: " << (Desktop() ? Desktop()->Failure() : "none"); \
+#define LUMIGLOW_REQUIRE_DESKTOP()                                          \
+  do {                                                                      \
+    if (!Desktop() || !Desktop()->Failure().empty())                        \
+      LUMIGLOW_SKIP_WITHOUT_TOOL()                                          \
+          << "no desktop: " << (Desktop() ? Desktop()->Failure() : "none"); \
   } while (0)
 
 // Runs a command through the shell on the desktop; its standard output.

@@ -12,6 +12,7 @@
 #include "desktop_fixture.h"
 #include "engine/engine.h"
 #include "integration/pulse_helpers.h"
+#include "missing_tool.h"
 #include "temp_folder.h"
 #include "window/window_fixture.h"
 
@@ -22,7 +23,8 @@ class SourceBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LUMIGLOW_REQUIRE_DESKTOP();
-    if (!ServerAnswers()) GTEST_SKIP() << "no Pulse server (scripts/start-pulse.sh starts one)";
+    if (!ServerAnswers())
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "no Pulse server (scripts/start-pulse.sh starts one)";
     ASSERT_TRUE(sink.Load());
     // No effect file: nothing plays in silence, so a lit lamp is sound heard.
   }

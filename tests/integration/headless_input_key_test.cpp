@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "missing_tool.h"
 #include "pulse_helpers.h"
 #include "temp_folder.h"
 
@@ -27,7 +28,7 @@ struct KeyCase {
 
 TEST(HeadlessInputKeyTest, CommandLineThenTheKeyThenWhatIsPlaying) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
-    GTEST_SKIP() << "pulseaudio is not installed";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "pulseaudio is not installed";
   // A server of the test's own, whose default output is "out".
   testing::PrivatePulseServer real(
       {"module-null-sink sink_name=out", "module-null-sink sink_name=quiet"});

@@ -2,14 +2,14 @@
 // and comes back: it keeps cycling with silence, says so once per change,
 // listens again within about two seconds, and ends cleanly on SIGTERM.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "missing_tool.h"
 #include "pulse_helpers.h"
 
 namespace lumiglow {
@@ -67,7 +67,7 @@ bool AllSilent(const std::vector<TraceRow>& rows) {
 
 TEST(HeadlessLiveTest, RidesOutAMissingServerAndListensWhenItComes) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
-    GTEST_SKIP() << "pulseaudio is not installed";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "pulseaudio is not installed";
   // The server plays a tone into its only output, whose monitor is then the default source.
   testing::PrivatePulseServer server(
       {"module-null-sink sink_name=out", "module-sine sink=out frequency=1000"});

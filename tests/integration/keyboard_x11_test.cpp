@@ -17,6 +17,7 @@
 
 #include "app/core/keyboard_startup.h"
 #include "engine/engine.h"
+#include "missing_tool.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "outputs/keyboard_leds.h"
 #include "platform/led_class_lamps.h"
@@ -38,7 +39,8 @@ using enum LockKey;
 class KeyboardX11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x_.IsOpen()) GTEST_SKIP() << "no X display reachable (DISPLAY is unset or dead)";
+    if (!x_.IsOpen())
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "no X display reachable (DISPLAY is unset or dead)";
   }
 
   X11TestDisplay x_;
@@ -146,8 +148,8 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
 
   const testing::TempFolder folder;
   const std::string data = folder.Path().string();
-  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo", "--keyboard",
-                                   "--data-dir", data};
+  std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo",
+                                   "--keyboard",    "--data-dir", data};
   args.insert(args.end(), c.args.begin(), c.args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

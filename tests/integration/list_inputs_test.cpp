@@ -1,13 +1,15 @@
 // `lumiglow --list-inputs` against a real server, and without one.
 #include <gtest/gtest.h>
 
+#include "missing_tool.h"
 #include "pulse_helpers.h"
 
 namespace lumiglow {
 namespace {
 
 TEST(ListInputsTest, NullSinkMonitorIsListedAmongTheMonitors) {
-  if (!testing::ServerAnswers()) GTEST_SKIP() << "no Pulse server (scripts/test.sh starts one)";
+  if (!testing::ServerAnswers())
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "no Pulse server (scripts/test.sh starts one)";
   testing::NullSink sink(testing::UniqueName("lumiglow_list"));
   ASSERT_TRUE(sink.Loaded());
   std::string command = LUMIGLOW_BINARY;

@@ -29,6 +29,7 @@
 #include "app/core/device_startup.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
+#include "missing_tool.h"
 #include "outputs/dmx_link.h"
 #include "outputs/fake_devices.h"
 #include "outputs/output_stage.h"
@@ -150,7 +151,8 @@ class OlaDmxTest : public ::testing::Test {
     lock_ = open("/tmp/lumiglow-olad-test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     ASSERT_GE(lock_, 0);
     ASSERT_EQ(flock(lock_, LOCK_EX), 0);
-    if (!OnPath("olad") || !OnPath("ola_patch")) GTEST_SKIP() << "olad is not installed (ola)";
+    if (!OnPath("olad") || !OnPath("ola_patch"))
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "olad is not installed (ola)";
     if (DaemonAnswers()) GTEST_SKIP() << "an olad already runs on the default port";
     folder_ = temp_.emplace().Path().string();
     fs::create_directories(folder_ + "/olad");
@@ -205,7 +207,8 @@ TEST_F(OlaDmxTest, TheSlotsCarryTheChannelStatesAndTheExitBlacksThemOut) {
   StartDaemon();
   OlaDmxSender sender;
   std::vector<std::string> lines;
-  DmxLink link(sender, DmxSettings{kUniverse, 10}, [&](const std::string& line) { lines.push_back(line); });
+  DmxLink link(sender, DmxSettings{kUniverse, 10},
+               [&](const std::string& line) { lines.push_back(line); });
   std::array<int32_t, 19> states{};
   for (int c = 1; c <= 18; c += 3) states[c] = 1;
   link.WriteSlots(states);

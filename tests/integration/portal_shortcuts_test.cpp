@@ -17,9 +17,10 @@
 #include "app/core/keyboard_startup.h"
 #include "engine/engine.h"
 #include "fake_global_shortcuts.h"
-#include "scoped_env.h"
+#include "missing_tool.h"
 #include "outputs/keyboard_led_mirror.h"
 #include "platform/portal_key_state.h"
+#include "scoped_env.h"
 
 namespace lumiglow {
 namespace {
@@ -45,7 +46,8 @@ bool WaitFor(const std::function<bool()>& done) {
 class PortalShortcutsConcurrency : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (portal_.Address().empty()) GTEST_SKIP() << "dbus-daemon cannot be started here";
+    if (portal_.Address().empty())
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "dbus-daemon cannot be started here";
     ASSERT_TRUE(portal_.Serving());
     keys_.emplace(portal_.Address(), PortalKeyState::Descriptions{}, [this] { ++declined_; });
     ASSERT_TRUE(keys_->Available());
@@ -101,7 +103,7 @@ TEST_F(PortalShortcutsConcurrency, HoldingStepsEveryCycleUntilTheRelease) {
 
 TEST(PortalShortcutsAbsent, NoPortalOnTheBusMeansNoHotkeys) {
   FakeGlobalShortcuts bus(FakeGlobalShortcuts::Mode::kAbsent);
-  if (bus.Address().empty()) GTEST_SKIP() << "dbus-daemon cannot be started here";
+  if (bus.Address().empty()) LUMIGLOW_SKIP_WITHOUT_TOOL() << "dbus-daemon cannot be started here";
   PortalKeyState keys(bus.Address(), {}, [] {});
   EXPECT_FALSE(keys.Available());
   EXPECT_FALSE(keys.ReadKeys()[HotKey::kShift]);
@@ -109,7 +111,8 @@ TEST(PortalShortcutsAbsent, NoPortalOnTheBusMeansNoHotkeys) {
 
 TEST(PortalShortcutsDeclined, TheDesktopDecliningToBindIsSaidOnce) {
   FakeGlobalShortcuts portal(FakeGlobalShortcuts::Mode::kDecline);
-  if (portal.Address().empty()) GTEST_SKIP() << "dbus-daemon cannot be started here";
+  if (portal.Address().empty())
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "dbus-daemon cannot be started here";
   std::atomic<int> declined{0};
   PortalKeyState keys(portal.Address(), {}, [&] { ++declined; });
   ASSERT_TRUE(keys.Available());
@@ -125,7 +128,8 @@ using testing::ScopedEnv;
 // portal, and nothing to complain about.
 TEST(WaylandKeyboardStartup, LampsThroughTheLedClassAndHotkeysThroughThePortal) {
   FakeGlobalShortcuts portal;
-  if (portal.Address().empty()) GTEST_SKIP() << "dbus-daemon cannot be started here";
+  if (portal.Address().empty())
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "dbus-daemon cannot be started here";
   testing::LedMirror mirror;
   mirror.Add("input3::numlock");
   ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-lumiglow-test");

@@ -11,6 +11,7 @@
 
 #include "engine/band_analysis.h"
 #include "engine/band_table.h"
+#include "missing_tool.h"
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
 #include "platform/audio/pulse_source.h"
@@ -86,7 +87,8 @@ CaptureTarget Named(const std::string& name) {
 class PulseCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::ServerAnswers()) GTEST_SKIP() << "no Pulse server (scripts/test.sh starts one)";
+    if (!testing::ServerAnswers())
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "no Pulse server (scripts/test.sh starts one)";
   }
 };
 
@@ -182,7 +184,7 @@ TEST_F(PulseCaptureConcurrencyTest, SourceThatGoesAwayGivesSilenceAndIsTakenUpAg
 
 TEST(PulsePrivateServerTest, MonitorFollowsTheDefaultOutput) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
-    GTEST_SKIP() << "pulseaudio is not installed";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "pulseaudio is not installed";
   testing::PrivatePulseServer server({"module-null-sink sink_name=quiet",
                                       "module-null-sink sink_name=loud",
                                       "module-sine sink=loud frequency=1000"});
@@ -208,7 +210,7 @@ TEST(PulsePrivateServerTest, MonitorFollowsTheDefaultOutput) {
 // while nothing answers, and what is playing is heard once the server is up.
 TEST(PulsePrivateServerTest, TheDemoStandsInUntilTheServerAnswers) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
-    GTEST_SKIP() << "pulseaudio is not installed";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "pulseaudio is not installed";
   testing::PrivatePulseServer server(
       {"module-null-sink sink_name=out", "module-sine sink=out frequency=1000"});
   testing::ScopedEnv server_address("PULSE_SERVER", server.Address());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "missing_tool.h"
 #include "platform/x11_key_state.h"
 #include "platform/x11_keyboard_locks.h"
 #include "scoped_env.h"
@@ -98,7 +99,7 @@ class PrivateXServer {
 
 TEST(X11KeyboardServerLoss, CallsAfterTheServerEndedFailQuietly) {
   PrivateXServer server;
-  if (server.Name().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+  if (server.Name().empty()) LUMIGLOW_SKIP_WITHOUT_TOOL() << "Xvfb cannot be started here";
   X11KeyboardLocks locks(server.Name().c_str());
   X11KeyState keys(server.Name().c_str());
   ASSERT_TRUE(locks.Connected());

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "live_program.h"
+#include "missing_tool.h"
 #include "temp_folder.h"
 #include "wav_writer.h"
 
@@ -58,17 +59,18 @@ std::string Field(const std::string& json, const std::string& name) {
 
 TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   if (!fs::exists("/usr/bin/chromium"))
-    GTEST_SKIP() << "chromium is not installed (apt-get install chromium)";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "chromium is not installed (apt-get install chromium)";
   int status = 0;
   RunCommand("node --version", status);
-  if (status != 0) GTEST_SKIP() << "node is not installed (apt-get install nodejs)";
+  if (status != 0) LUMIGLOW_SKIP_WITHOUT_TOOL() << "node is not installed (apt-get install nodejs)";
   const fs::path node_dir = LUMIGLOW_NODE_DIR;
   if (!fs::exists(node_dir / "node_modules" / "playwright-core" / "package.json")) {
     fs::create_directories(node_dir);
     const std::string log = RunCommand("npm install --prefix '" + node_dir.string() +
                                            "' playwright-core --no-audit --no-fund --no-save 2>&1",
                                        status);
-    if (status != 0) GTEST_SKIP() << "playwright-core could not be installed with npm:\n" << log;
+    if (status != 0)
+      LUMIGLOW_SKIP_WITHOUT_TOOL() << "playwright-core could not be installed with npm:\n" << log;
   }
 
   const testing::TempFolder folder;

@@ -12,6 +12,7 @@
 #include "integration/pseudo_terminal.h"
 #include "integration/pulse_helpers.h"
 #include "live_program.h"
+#include "missing_tool.h"
 #include "web_client.h"
 
 namespace lumiglow {
@@ -50,7 +51,6 @@ int InputLevel(const std::string& frame) {
   return at == std::string::npos ? -1 : std::atoi(frame.c_str() + at + 5);
 }
 
-
 // Reads messages until `done` holds for the newest setup and frame, or the
 // tries run out; both stay the newest seen.
 class Viewer {
@@ -72,7 +72,7 @@ class Viewer {
 
 TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutAWindow) {
   if (!testing::RunCommand("command -v pulseaudio >/dev/null"))
-    GTEST_SKIP() << "pulseaudio is not installed";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "pulseaudio is not installed";
   // Sound on "lamps" only; the run starts on the silent "quiet".
   testing::PrivatePulseServer server(
       {"module-null-sink sink_name=quiet sink_properties=device.description=QuietOut",
@@ -92,10 +92,10 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
   std::ofstream(dir / "setting.dat", std::ios::binary) << "RS232 = " << pty.Path() << "\r\n";
   const int port = FreePort();
   {
-    LiveProgram program(LUMIGLOW_BINARY, dir,
-                        {"--headless", "--data-dir", ".", "--input", "default", "--web",
-                         std::to_string(port)},
-                        {"PULSE_SERVER=" + server.Address(), "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+    LiveProgram program(
+        LUMIGLOW_BINARY, dir,
+        {"--headless", "--data-dir", ".", "--input", "default", "--web", std::to_string(port)},
+        {"PULSE_SERVER=" + server.Address(), "DBUS_SESSION_BUS_ADDRESS=disabled:"});
     const std::string url = program.WaitForUrl();
     ASSERT_FALSE(url.empty()) << program.Errors();
     Connection c(port);
@@ -114,8 +114,10 @@ TEST(WebHeadlessSteeringTest, ThePageChoosesTheSourceTheSerialPortAndDmxWithoutA
       return StateInFrame(viewer.frame, kSourcePlace) == lamps && InputLevel(viewer.frame) > 1000;
     })) << viewer.frame;
     // The source line names what is heard now.
-    EXPECT_TRUE(viewer.Until([&] { return viewer.setup.find("LampsOut") != std::string::npos &&
-                                          viewer.setup.find("\"src\":\"") != std::string::npos; }));
+    EXPECT_TRUE(viewer.Until([&] {
+      return viewer.setup.find("LampsOut") != std::string::npos &&
+             viewer.setup.find("\"src\":\"") != std::string::npos;
+    }));
 
     // The saved port was opened at start: its frames arrive; "no port" stops
     // them, and choosing the port again brings them back.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "live_program.h"
+#include "missing_tool.h"
 #include "temp_folder.h"
 #include "web_client.h"
 
@@ -22,7 +23,7 @@ using namespace std::chrono_literals;
 TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0')
-    GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "no X server; scripts/test.sh starts Xvfb";
   const testing::TempFolder folder;
   const fs::path& dir = folder.Path();
   fs::create_directories(dir / "runtime");
@@ -66,9 +67,9 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
 TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0')
-    GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "no X server; scripts/test.sh starts Xvfb";
   if (std::system("pactl info >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "no Pulse server answers (scripts/start-pulse.sh starts one)";
+    LUMIGLOW_SKIP_WITHOUT_TOOL() << "no Pulse server answers (scripts/start-pulse.sh starts one)";
   const testing::TempFolder folder;
   const fs::path& dir = folder.Path();
   fs::create_directories(dir / "runtime");

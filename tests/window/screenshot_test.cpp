@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "engine/engine.h"
+#include "missing_tool.h"
 #include "window_fixture.h"
 
 namespace lumiglow::testing {
@@ -14,7 +15,7 @@ namespace {
 class ScreenshotTest : public ShellFixture {};
 
 TEST_F(ScreenshotTest, WidenedWindowUnderX) {
-  if (!HaveX()) GTEST_SKIP() << "no X server; scripts/test.sh starts Xvfb";
+  if (!HaveX()) LUMIGLOW_SKIP_WITHOUT_TOOL() << "no X server; scripts/test.sh starts Xvfb";
   actions.presets = {"Party", "Calm"};
   actions.languages = {"English"};
   actions.effects = {Cp1251FromUtf8("Бегущий огонь"), Cp1251FromUtf8("Волна"),
