@@ -17,7 +17,8 @@ else
   tree_check=0
   echo "== not a git checkout: the check that tests leave the source tree alone is off"
 fi
-tree_before=$([ "$tree_check" = 1 ] && git status --porcelain --untracked-files=all)
+tree_state() { if [ "$tree_check" = 1 ]; then git status --porcelain --untracked-files=all; fi; }
+tree_before=$(tree_state)
 # The capture tests play into a null sink of a real Pulse server.
 scripts/start-pulse.sh
 
@@ -68,7 +69,7 @@ build/bench/lumiglow_bench
 # CPU of a live instance with the web remote off, on and idle, and on with 5 viewers.
 build/bench/lumiglow_web_bench 20
 
-tree_after=$([ "$tree_check" = 1 ] && git status --porcelain --untracked-files=all)
+tree_after=$(tree_state)
 if [ "$tree_before" != "$tree_after" ]; then
   echo "== the tests changed the source tree:"
   diff <(echo "$tree_before") <(echo "$tree_after") || true
