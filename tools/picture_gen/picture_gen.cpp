@@ -221,18 +221,20 @@ void DriverStage(QPainter& p, double y, const PinRow& row, double bus_x) {
   p.drawLine(QPointF(bx, y - 6), QPointF(bx, y + 6));
   p.setPen(line);
   p.drawLine(QPointF(bx, y - 3), QPointF(bx + 10, y - 9));
-  p.drawLine(QPointF(bx + 10, y - 9), QPointF(bx + 10, y - 16));
+  // The collector's lead and the emitter's ground stay clear of the rows
+  // above and below: a ground symbol must not touch the next row's wire.
+  p.drawLine(QPointF(bx + 10, y - 9), QPointF(bx + 10, y - 14));
   p.drawLine(QPointF(bx, y + 3), QPointF(bx + 10, y + 9));
-  p.drawLine(QPointF(bx + 10, y + 9), QPointF(bx + 10, y + 15));
+  p.drawLine(QPointF(bx + 10, y + 9), QPointF(bx + 10, y + 12));
   QPainterPath arrow;  // emitter arrow points out of the NPN
   arrow.moveTo(bx + 10, y + 9);
   arrow.lineTo(bx + 4.5, y + 8.3);
   arrow.lineTo(bx + 7.5, y + 4.8);
   arrow.closeSubpath();
   p.fillPath(arrow, Qt::black);
-  Ground(p, bx + 10, y + 15);
+  Ground(p, bx + 10, y + 12);
   // Collector -> LED (cathode towards the transistor) -> R2 -> +V.
-  const double ly = y - 16;
+  const double ly = y - 14;
   p.drawLine(QPointF(bx + 10, ly), QPointF(206, ly));
   QPainterPath led;
   led.moveTo(206, ly);
@@ -280,7 +282,7 @@ QImage LptSchemePicture() {
 
   // The supply bus.
   p.setPen(QPen(Qt::black, 1.5));
-  p.drawLine(QPointF(bus_x, 40), QPointF(bus_x, first_y + 11 * step - 16));
+  p.drawLine(QPointF(bus_x, 40), QPointF(bus_x, first_y + 11 * step - 14));
   p.setFont(Font(9, true));
   p.drawText(QRectF(250, 26, 68, 12), Qt::AlignRight | Qt::AlignVCenter, "+5 ... 12 V");
 
