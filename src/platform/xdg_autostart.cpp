@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace lumiglow {
 namespace {
@@ -100,6 +101,13 @@ std::string XdgAutostart::EntryText(const std::string& name) const {
          "Icon=lumiglow\n"
          "Terminal=false\n"
          "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool XdgAutostart::AutostartOn(const std::string& name) const {
+  const std::string folder = AutostartFolder();
+  if (folder.empty()) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(folder + "/" + name + ".desktop", error);
 }
 
 void XdgAutostart::SetAutostart(bool on, const std::string& name) {

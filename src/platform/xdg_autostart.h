@@ -17,6 +17,7 @@ class XdgAutostart : public Autostart {
       : program_(std::move(program)), data_dir_(std::move(data_dir)) {}
 
   void SetAutostart(bool on, const std::string& name) override;
+  bool AutostartOn(const std::string& name) const override;
 
   // The folder the entries go to, or empty when neither XDG_CONFIG_HOME nor HOME is set.
   static std::string AutostartFolder();

@@ -31,7 +31,9 @@ class XdgAutostartTest : public ::testing::Test {
 
 TEST_F(XdgAutostartTest, AddWritesTheEntryWithTheFullPathAndRemoveDeletesIt) {
   XdgAutostart autostart("/usr/bin/lumiglow", "");
+  EXPECT_FALSE(autostart.AutostartOn("Lumiglow"));
   autostart.SetAutostart(true, "Lumiglow");
+  EXPECT_TRUE(autostart.AutostartOn("Lumiglow"));
   const std::string text = ReadText(Entry());
   EXPECT_NE(text.find("[Desktop Entry]\n"), std::string::npos);
   EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
@@ -42,6 +44,7 @@ TEST_F(XdgAutostartTest, AddWritesTheEntryWithTheFullPathAndRemoveDeletesIt) {
   EXPECT_EQ(ReadText(Entry()), text);
   autostart.SetAutostart(false, "Lumiglow");
   EXPECT_FALSE(std::filesystem::exists(Entry()));
+  EXPECT_FALSE(autostart.AutostartOn("Lumiglow"));
   autostart.SetAutostart(false, "Lumiglow");
   EXPECT_FALSE(std::filesystem::exists(Entry()));
   EXPECT_TRUE(std::filesystem::is_empty(folder_ + "/config/autostart"));  // no temporary left

@@ -393,13 +393,23 @@ TEST_F(ShellTest, ARightClickOnAnIndicatorChoosesItsColour) {
   EXPECT_EQ(actions.calls.size(), 1u);
 }
 
-TEST_F(ShellTest, TheAutostartButtonsRegisterAndUnregister) {
+// Each button registers or unregisters, and the one of the state autostart
+// is already in is greyed, from the start on.
+TEST_F(ShellTest, TheAutostartButtonsRegisterUnregisterAndShowTheState) {
+  autostart.on = true;
   Start();
   shell->Window()->ToggleWidth();
-  QTest::mouseClick(shell->Window()->Control(ctl::kAutostartAddButton), Qt::LeftButton);
-  QTest::mouseClick(shell->Window()->Control(ctl::kAutostartRemoveButton), Qt::LeftButton);
-  const std::vector<std::string> expected = {"on:Lumiglow", "off:Lumiglow"};
+  QWidget* add = shell->Window()->Control(ctl::kAutostartAddButton);
+  QWidget* remove = shell->Window()->Control(ctl::kAutostartRemoveButton);
+  EXPECT_FALSE(add->isEnabled());
+  EXPECT_TRUE(remove->isEnabled());
+  QTest::mouseClick(remove, Qt::LeftButton);
+  EXPECT_TRUE(add->isEnabled());
+  EXPECT_FALSE(remove->isEnabled());
+  QTest::mouseClick(add, Qt::LeftButton);
+  const std::vector<std::string> expected = {"off:Lumiglow", "on:Lumiglow"};
   EXPECT_EQ(autostart.calls, expected);
+  EXPECT_FALSE(add->isEnabled());
 }
 
 TEST_F(ShellTest, TheEffectFileButtonRefillsTheBoxFromTheChosenFile) {

@@ -15,10 +15,10 @@
 #include "app/core/app_actions.h"
 #include "app/window/app_shell.h"
 #include "app/window/qt_text.h"
-#include "texts/cp1251.h"
 #include "engine/engine_hooks.h"
 #include "platform/autostart.h"
 #include "temp_folder.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow::testing {
 
@@ -101,9 +101,12 @@ class RecordingThresholds : public ThresholdFile {
 class RecordingAutostart : public Autostart {
  public:
   std::vector<std::string> calls;
-  void SetAutostart(bool on, const std::string& name) override {
-    calls.push_back((on ? "on:" : "off:") + name);
+  bool on = false;
+  void SetAutostart(bool now_on, const std::string& name) override {
+    calls.push_back((now_on ? "on:" : "off:") + name);
+    on = now_on;
   }
+  bool AutostartOn(const std::string&) const override { return on; }
 };
 
 // A started shell without the worker thread (the tests drive the engine).

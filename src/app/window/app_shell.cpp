@@ -12,8 +12,8 @@
 
 #include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
-#include "settings/languages.h"
 #include "settings/file_names.h"
+#include "settings/languages.h"
 #include "settings/save_report.h"
 
 namespace lumiglow {
@@ -85,6 +85,7 @@ void AppShell::OnStartupStep(FaceStep step, const EarlySettings& early) {
       break;
     case FaceStep::kPanels:
       window_->BuildControls(MainWindow::ControlGroup::kPanels);
+      ShowAutostartState();
       break;
     case FaceStep::kEffectBox:
       window_->BuildControls(MainWindow::ControlGroup::kEffectBox);
@@ -115,6 +116,13 @@ void AppShell::LanguageApplied(const TrayMenuTexts& texts, const std::string& fi
 
 WindowPosition AppShell::Position() const {
   return window_ ? window_->Position() : WindowPosition{};
+}
+
+void AppShell::ShowAutostartState() {
+  if (!window_) return;
+  const bool on = autostart_.AutostartOn(kAutostartName);
+  if (QWidget* add = window_->Control(ctl::kAutostartAddButton)) add->setEnabled(!on);
+  if (QWidget* remove = window_->Control(ctl::kAutostartRemoveButton)) remove->setEnabled(on);
 }
 
 void AppShell::ShowMainWindow() {

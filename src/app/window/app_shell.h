@@ -98,6 +98,9 @@ class AppShell : public WindowListener, public ProgramFace {
   bool QtDialogsInRussian() const { return qt_translations_.RussianInstalled(); }
 
  private:
+  // The autostart entry's name, and the two buttons greyed as it stands.
+  static constexpr const char* kAutostartName = "Lumiglow";
+  void ShowAutostartState();
   void OnLoadEffectButton();
   void SaveChannelColour(int channel);
 

@@ -52,10 +52,9 @@ void AppShell::OnWindowControl(const ControlEvent& event) {
       window_->ToggleWidth();
       break;
     case ctl::kAutostartAddButton:
-      autostart_.SetAutostart(true, "Lumiglow");
-      break;
     case ctl::kAutostartRemoveButton:
-      autostart_.SetAutostart(false, "Lumiglow");
+      autostart_.SetAutostart(n == ctl::kAutostartAddButton, kAutostartName);
+      ShowAutostartState();
       break;
     case ctl::kLoadEffectButton:
       OnLoadEffectButton();
