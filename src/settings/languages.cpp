@@ -71,7 +71,8 @@ constexpr std::array<ControlKey, 29> kControlKeys = {{
     {"ac48", "Предустановки", Place::kTooltip, ctl::kPresetBox},
     {"ac49", "Язык", Place::kTooltip, ctl::kLanguageBox},
     {"ac15", "Нету", Place::kPinItem0, 0},
-    {"ac50", "Номер фильтра, подключенного к порту", Place::kPinTooltip, 0},
+    {"ac50", "Канал (полоса частот), который показывает этот вывод USB-контроллера",
+     Place::kPinTooltip, 0},
     {"ac58", "DMX-вселенная (пусто: без DMX)", Place::kTooltip, ctl::kDmxUniverseBox},
     {"ac59", "Первый DMX-канал", Place::kTooltip, ctl::kDmxStartBox},
 }};
@@ -165,7 +166,9 @@ void ListLanguages(const std::string& folder, const std::string& language_name,
     controls.SetState(ctl::kLanguageBox, controls.ItemCount(ctl::kLanguageBox) - 1);
 }
 
-std::string BuiltInLanguageEntry() { return Cp1251FromUtf8("Русский"); }
+std::string BuiltInLanguageEntry() {
+  return Cp1251FromUtf8("Русский");
+}
 
 std::optional<std::string> ChosenLanguage(const Controls& controls) {
   if (controls.State(ctl::kLanguageBox) < 0) return std::nullopt;

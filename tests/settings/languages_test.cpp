@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <set>
 
-#include "texts/cp1251.h"
 #include "outputs/serial_link.h"
 #include "settings/pref_file.h"
 #include "settings/presets.h"
 #include "settings_rig.h"
 #include "temp_folder.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
@@ -41,7 +41,8 @@ void ExpectBuiltIn(SettingsRig& rig) {
   EXPECT_EQ(rig.controls.ItemText(ctl::PinBox(18), 0), Ru("Нету"));
   EXPECT_EQ(rig.controls.Tooltip(ctl::kSpeedBar), Ru("Скорость БО из файла"));
   EXPECT_EQ(rig.controls.Text(ctl::kInvertButton), Ru("Инверсия"));
-  EXPECT_EQ(rig.controls.Tooltip(ctl::PinBox(1)), Ru("Номер фильтра, подключенного к порту"));
+  EXPECT_EQ(rig.controls.Tooltip(ctl::PinBox(1)),
+            Ru("Канал (полоса частот), который показывает этот вывод USB-контроллера"));
   EXPECT_EQ(rig.controls.Tooltip(ctl::ThresholdBar(18)), "10250 " + Ru("Гц"));
 }
 

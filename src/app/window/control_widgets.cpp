@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "app/window/fitting_combo_box.h"
 #include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
 
@@ -91,7 +92,7 @@ QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
       break;
     }
     case ControlKind::kComboBox: {
-      auto* box = new QComboBox(parent);
+      auto* box = new FittingComboBox(parent);
       box->setEditable(false);
       box->setMaxVisibleItems(20);
       widget = box;
