@@ -44,7 +44,7 @@ struct ControlKey {
   int target;  // control number, or the ModeBox entry
 };
 
-constexpr std::array<ControlKey, 29> kControlKeys = {{
+constexpr std::array<ControlKey, 33> kControlKeys = {{
     {"ac55", "Скорость БО из файла", Place::kTooltip, ctl::kSpeedBar},
     {"ac14", "Режим", Place::kTooltip, ctl::kModeBox},
     {"ac15", "Нету", Place::kModeItem, 0},
@@ -75,6 +75,10 @@ constexpr std::array<ControlKey, 29> kControlKeys = {{
      Place::kPinTooltip, 0},
     {"ac58", "DMX-вселенная (пусто: без DMX)", Place::kTooltip, ctl::kDmxUniverseBox},
     {"ac59", "Первый DMX-канал", Place::kTooltip, ctl::kDmxStartBox},
+    {"ac170", "Уровень", Place::kText, ctl::kLevelBar},
+    {"ac171", "АРУ", Place::kText, ctl::kAgcBar},
+    {"ac172", "Яркость", Place::kText, ctl::kBrightBar},
+    {"ac173", "Шаг", Place::kText, ctl::kStepBar},
 }};
 
 // Boxes whose entries may be rewritten, so their selections are noted first.

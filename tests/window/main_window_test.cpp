@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "app/window/captioned_scroll_bar.h"
 #include "engine/engine.h"
 #include "window_fixture.h"
 
@@ -391,6 +392,21 @@ TEST_F(ShellTest, ARightClickOnAnIndicatorChoosesItsColour) {
   QTest::mouseClick(shell->Window()->Indicator(7), Qt::RightButton);
   QTest::mouseClick(shell->Window()->Indicator(8), Qt::LeftButton);
   EXPECT_EQ(actions.calls.size(), 1u);
+}
+
+// The four bars side by side show their names, and follow a new language.
+TEST_F(ShellTest, TheLevelAndOutputBarsCarryTheirNames) {
+  Start();
+  auto caption = [&](int number) {
+    return static_cast<CaptionedScrollBar*>(shell->Window()->Control(number))->Caption();
+  };
+  EXPECT_EQ(caption(ctl::kLevelBar), Utf8("Уровень"));
+  EXPECT_EQ(caption(ctl::kAgcBar), Utf8("АРУ"));
+  EXPECT_EQ(caption(ctl::kBrightBar), Utf8("Яркость"));
+  EXPECT_EQ(caption(ctl::kStepBar), Utf8("Шаг"));
+  shell->Ui().SetText(ctl::kLevelBar, "Level");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(caption(ctl::kLevelBar), QStringLiteral("Level"));
 }
 
 // Each button registers or unregisters, and the one of the state autostart

@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include "app/window/captioned_scroll_bar.h"
 #include "app/window/fitting_combo_box.h"
 #include "app/window/pictures_qt.h"
 #include "app/window/qt_text.h"
@@ -47,7 +48,7 @@ QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case ControlKind::kScrollBar: {
-      auto* bar = new QScrollBar(spec.vertical ? Qt::Vertical : Qt::Horizontal, parent);
+      auto* bar = new CaptionedScrollBar(spec.vertical ? Qt::Vertical : Qt::Horizontal, parent);
       // The bar is created with a page, and its thumb stops one page short of the maximum.
       bar->setRange(spec.minimum, spec.maximum - spec.page);
       bar->setPageStep(spec.page);
@@ -123,6 +124,9 @@ void RefreshControlWidget(QWidget* widget, const Controls& controls, int number)
   widget->setToolTip(QtText(controls.Tooltip(number)));
   switch (controls.Kind(number)) {
     case ControlKind::kScrollBar:
+      static_cast<CaptionedScrollBar*>(widget)->SetCaption(QtText(controls.Text(number)));
+      static_cast<QAbstractSlider*>(widget)->setValue(controls.State(number));
+      break;
     case ControlKind::kTrackBar:
       static_cast<QAbstractSlider*>(widget)->setValue(controls.State(number));
       break;
