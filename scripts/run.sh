@@ -4,7 +4,7 @@
 # opens the window (in the tray, or shown where the desktop has no tray); with
 # no X display it runs on the terminal instead. The program itself keeps the
 # user's files in ~/.local/share/lumiglow and chooses the input: whatever is
-# playing when a sound server answers, the built-in demo otherwise.
+# playing, with the built-in demo until a sound server answers.
 # It installs only what building and running need (scripts/test.sh adds the
 # test tools; `scripts/install-deps.sh --udev` the device rules).
 set -euo pipefail

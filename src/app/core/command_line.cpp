@@ -95,7 +95,7 @@ const OptionRow kOptionRows[] = {
      "source from --list-inputs), a sound file (WAV, FLAC, OGG)\n"
      "or 'demo' (a built-in clip); without it: the source\n"
      "chosen last (INPUT in setting.dat), else whatever is\n"
-     "playing, or the demo when no sound server answers",
+     "playing, with the demo until a sound server answers",
      [](const std::string& name, const std::string& value, ProgramOptions& o) {
        o.input_given = !value.empty();
        return TakeText(name, value, o.input);
