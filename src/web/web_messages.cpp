@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "texts/cp1251.h"
 #include "engine/engine.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
@@ -75,6 +75,8 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.modes = ItemsOf(controls, ctl::kModeBox);
   setup.effects = ItemsOf(controls, ctl::kEffectBox);
   setup.presets = ItemsOf(controls, ctl::kPresetBox);
+  setup.languages = ItemsOf(controls, ctl::kLanguageBox);
+  setup.language_tip = Utf8FromCp1251(controls.Tooltip(ctl::kLanguageBox));
   setup.ports = ItemsOf(controls, ctl::kComPortBox);
   setup.dmx_tips = {Utf8FromCp1251(controls.Tooltip(ctl::kDmxUniverseBox)),
                     Utf8FromCp1251(controls.Tooltip(ctl::kDmxStartBox))};
@@ -122,6 +124,9 @@ std::string SetupJson(const WebSetup& setup) {
   AppendStrings(out, "modes", setup.modes);
   AppendStrings(out, "effects", setup.effects);
   AppendStrings(out, "presets", setup.presets);
+  AppendStrings(out, "languages", setup.languages);
+  out += ",\"langTip\":";
+  AppendString(out, setup.language_tip);
   AppendStrings(out, "ports", setup.ports);
   AppendStrings(out, "dmxTips", setup.dmx_tips);
   AppendStrings(out, "sources", setup.sources);

@@ -20,7 +20,8 @@ class Engine;
 
 struct WebSetup {
   WebTexts texts;
-  std::vector<std::string> modes, effects, presets, ports, sources;  // UTF-8
+  std::vector<std::string> modes, effects, presets, ports, sources, languages;  // UTF-8
+  std::string language_tip;             // the language box's name, in its own language
   std::array<std::string, 2> dmx_tips;  // what the DMX universe and first-slot boxes mean
   std::array<std::array<int, 2>, kWebControls.size()> ranges{};  // lowest, highest state
   std::array<std::string, 18> bands;                             // the threshold bars' frequencies

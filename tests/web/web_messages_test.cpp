@@ -32,16 +32,21 @@ TEST(WebMessagesTest, OnlyChoicesTheWindowCouldMakeAreCarriedOut) {
     bool fits;
   };
   const Case cases[] = {
-      {ctl::kModeBox, 0, true},      {ctl::kModeBox, 5, true},      {ctl::kModeBox, 6, false},
-      {ctl::kModeBox, 9, false},     {ctl::kModeBox, -1, false},    {ctl::kEffectBox, 1, true},
-      {ctl::kEffectBox, 2, false},   {ctl::kEffectBox, 999, false}, {ctl::kPresetBox, 0, false},
-      {ctl::kPresetBox, -1, false},  {ctl::kPresetBox, 99, false},  {ctl::kComPortBox, 0, true},
-      {ctl::kComPortBox, 1, false},  {ctl::kSourceBox, 0, false},   {ctl::kLevelBar, 0, true},
-      {ctl::kLevelBar, 60, true},    {ctl::kLevelBar, 61, false},   {ctl::kLevelBar, -5, false},
-      {ctl::kInvertButton, 1, true}, {ctl::kInvertButton, 2, false}, {ctl::kLptButton, -1, false},
-      {ctl::kCentreButton, 1, true}, {ctl::kCentreButton, 0, false}, {ctl::kDmxUniverseBox, -1, true},
-      {ctl::kDmxUniverseBox, -2, false}, {ctl::kDmxStartBox, 1, true}, {ctl::kDmxStartBox, 495, true},
-      {ctl::kDmxStartBox, 496, false}, {ctl::kDmxStartBox, 0, false},
+      {ctl::kModeBox, 0, true},          {ctl::kModeBox, 5, true},
+      {ctl::kModeBox, 6, false},         {ctl::kModeBox, 9, false},
+      {ctl::kModeBox, -1, false},        {ctl::kEffectBox, 1, true},
+      {ctl::kEffectBox, 2, false},       {ctl::kEffectBox, 999, false},
+      {ctl::kPresetBox, 0, false},       {ctl::kPresetBox, -1, false},
+      {ctl::kPresetBox, 99, false},      {ctl::kComPortBox, 0, true},
+      {ctl::kComPortBox, 1, false},      {ctl::kSourceBox, 0, false},
+      {ctl::kLevelBar, 0, true},         {ctl::kLevelBar, 60, true},
+      {ctl::kLevelBar, 61, false},       {ctl::kLevelBar, -5, false},
+      {ctl::kInvertButton, 1, true},     {ctl::kInvertButton, 2, false},
+      {ctl::kLptButton, -1, false},      {ctl::kCentreButton, 1, true},
+      {ctl::kCentreButton, 0, false},    {ctl::kDmxUniverseBox, -1, true},
+      {ctl::kDmxUniverseBox, -2, false}, {ctl::kDmxStartBox, 1, true},
+      {ctl::kDmxStartBox, 495, true},    {ctl::kDmxStartBox, 496, false},
+      {ctl::kDmxStartBox, 0, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WebCommandFits(controls, WebCommand{c.number, c.value}), c.fits)
@@ -55,12 +60,27 @@ TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
     int value;
   };
   const Case cases[] = {
-      {"set 19 2", 19, 2}, {"set 1 35", 1, 35},       {"set 69 1", 69, 1}, {"set 21 -5", 21, -5},
-      {"set 90 1", 90, 1}, {"set 68 3", 68, 3},       {"set 91 2", 91, 2}, {"set 92 -1", 92, -1},
-      {"set 93 500", 93, 500}, {"set 94 3", 94, 3},
-      {"set 20 1", 0, 0},  {"set 64 1", 0, 0},        {"set 303 1", 0, 0},  // not steered
-      {"set 19", 0, 0},    {"set 19 2 3", 0, 0},      {"set  19 2", 0, 0}, {"SET 19 2", 0, 0},
-      {"set 19 x", 0, 0},  {"set 19 99999999", 0, 0}, {"", 0, 0},          {"set 19 2\n", 0, 0},
+      {"set 19 2", 19, 2},
+      {"set 1 35", 1, 35},
+      {"set 69 1", 69, 1},
+      {"set 21 -5", 21, -5},
+      {"set 90 1", 90, 1},
+      {"set 68 3", 68, 3},
+      {"set 91 2", 91, 2},
+      {"set 92 -1", 92, -1},
+      {"set 93 500", 93, 500},
+      {"set 94 3", 94, 3},
+      {"set 20 1", 20, 1},
+      {"set 64 1", 0, 0},
+      {"set 303 1", 0, 0},  // not steered
+      {"set 19", 0, 0},
+      {"set 19 2 3", 0, 0},
+      {"set  19 2", 0, 0},
+      {"SET 19 2", 0, 0},
+      {"set 19 x", 0, 0},
+      {"set 19 99999999", 0, 0},
+      {"", 0, 0},
+      {"set 19 2\n", 0, 0},
       {"set 1e1 2", 0, 0},
   };
   for (const Case& c : cases) {

@@ -127,7 +127,7 @@ TEST_F(WebSecurityTest, EveryClientNeedsTheTokenWhenListeningOnAllAddresses) {
       {"unmasked command", Frame(1, "set 83 5", false), true},
       {"binary", Frame(2, "set 19 1"), true},
       {"unknown command", Frame(1, "rm -rf /"), true},
-      {"control the page does not steer", Frame(1, "set 20 0"), true},
+      {"control the page does not steer", Frame(1, "set 64 0"), true},
       {"1 MB text", Frame(1, std::string(1 << 20, 'x')), true},
       {"fragmented", Frame(1, "set 19", true, false) + Frame(0, " 1"), true},
       {"length beyond reason", std::string("\x81\xff\x7f\xff\xff\xff\xff\xff\xff\xff", 10) + "abcd",

@@ -30,6 +30,7 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   fs::permissions(dir / "runtime", fs::perms::owner_all);
   // The effect file, or start-up stops at the message that it cannot be read.
   fs::copy_file(fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "effect.sdu", dir / "effect.sdu");
+  fs::copy_file(fs::path(LUMIGLOW_SOURCE_DIR) / "assets" / "English.lng", dir / "English.lng");
   const int port = FreePort();
   {
     // An own runtime folder: another window running on this machine is not ours.
@@ -42,10 +43,12 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     Connection c(port);
     ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), host));
     const std::string setup = c.ReadFrame();
-    // The window's sound-source box, offered to the page as it stands.
+    // The window's sound-source box, offered to the page as it stands, and
+    // its language box with the built-in language among the files'.
     EXPECT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
+    EXPECT_NE(setup.find("\"languages\":[\"English\",\"Русский\"]"), std::string::npos) << setup;
     for (const char* command :
-         {"set 19 4", "set 21 37", "set 69 1", "set 45 1", "set 92 2", "set 93 40"})
+         {"set 19 4", "set 21 37", "set 69 1", "set 45 1", "set 92 2", "set 93 40", "set 20 0"})
       ASSERT_TRUE(c.Send(Frame(1, command)));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(program.Alive()) << program.Errors();
@@ -62,6 +65,8 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
   // The DMX boxes' own step keeps them at once.
   EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_UNIVERSE"), "2");
   EXPECT_EQ(SettingKey(dir / "setting.dat", "DMX_START"), "40");
+  // The page chose the language as the window's box would.
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "Language"), "English");
 }
 
 TEST(WebWindowTest, ThePageChoosesTheSoundSourceAsTheWindowsBoxDoes) {

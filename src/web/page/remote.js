@@ -4,7 +4,7 @@
   const $ = (id) => document.getElementById(id);
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
-  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [94, 'sources'], [91, 'ports']];
+  const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [20, 'languages'], [94, 'sources'], [91, 'ports']];
   const NUMBERS = [92, 93]; // the DMX universe (empty: no DMX) and its first slot
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
@@ -101,6 +101,7 @@
     $('silence').textContent = m.tx[21];
     $('c90').textContent = m.tx[28];
     $('tx4b').textContent = m.tx[4];
+    $('langTip').textContent = m.langTip;
     $('sourcePick').hidden = m.sources.length === 0;
     $('source').textContent = m.src;
     BARS.forEach(([n, t]) => { $('l' + n).textContent = m.tx[t]; });
