@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   window_options.input = options.input;
   window_options.input_given = options.input_given;
   window_options.web = options.web;
+  window_options.ddp = options.ddp;
   window_options.single_instance_held = true;
   return lumiglow::RunWindow(argc, argv, window_options);
 }
