@@ -17,63 +17,25 @@
 #include <vector>
 
 #include "integration/ddp_listener.h"
+#include "integration/demo_run.h"
+#include "integration/trace_channels.h"
 #include "outputs/ddp_frame.h"
 #include "outputs/ddp_link.h"
 #include "platform/udp_ddp_transport.h"
 #include "temp_folder.h"
-
-extern char** environ;
 
 namespace lumiglow {
 namespace {
 
 using testing::DdpFrame;
 using testing::DdpListener;
+using testing::TraceChannels;
 using namespace std::chrono_literals;
 
 constexpr int kCycles = 60;
 
-// A live run of the demo in `folder`, its standard error returned.
-std::string RunProgram(const std::string& folder, std::vector<std::string> args) {
-  const std::string error_path = folder + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string binary = LUMIGLOW_BINARY;
-  args.insert(args.begin(), {"--headless", "--input", "demo", "--cycles", std::to_string(kCycles),
-                             "--mode", "4", "--trace", "trace.csv", "--data-dir", "."});
-  std::vector<char*> argv = {binary.data()};
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::stringstream text;
-  text << std::ifstream(error_path).rdbuf();
-  return text.str();
-}
-
-// Channels 1..18 of each trace row.
-std::vector<std::array<int, 19>> TraceChannels(const std::string& path) {
-  std::vector<std::array<int, 19>> rows;
-  std::ifstream file(path);
-  std::string line;
-  std::getline(file, line);  // the header
-  while (std::getline(file, line)) {
-    std::stringstream cells(line);
-    std::string cell;
-    std::array<int, 19> channels{};
-    for (int column = 0; std::getline(cells, cell, ','); ++column)
-      if (column >= 4 && column < 22) channels[column - 3] = std::stoi(cell);
-    rows.push_back(channels);
-  }
-  return rows;
+std::string RunProgram(const std::string& folder, const std::vector<std::string>& args) {
+  return testing::RunDemo(folder, kCycles, args);
 }
 
 int32_t ChannelColour(int c) {
