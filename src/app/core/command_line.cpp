@@ -190,6 +190,10 @@ const OptionRow kOptionRows[] = {
      nullptr, &ProgramOptions::verbose},
     {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,
      &ProgramOptions::list_inputs},
+    {"list-outputs", 0, nullptr, nullptr,
+     "print the DMX universe, DDP strips and output delay that\n"
+     "setting.dat in the data folder (and --ddp) turn on, and end",
+     nullptr, &ProgramOptions::list_outputs},
     {"help", 'h', nullptr, nullptr, "print this text and end", nullptr, &ProgramOptions::help},
     {"version", 0, nullptr, nullptr, "print the version and end", nullptr,
      &ProgramOptions::version},
@@ -277,7 +281,7 @@ std::string UsageText() {
          "                [--trace OUT.csv] [--mode 0..5] [--level 0..60] [--agc 1..60]\n"
          "                [--thresholds t1,...,t18] [--invert] [--keyboard]\n"
          "                [--effect N] [--data-dir DIR] [--plot OUT.png]\n"
-         "       lumiglow --list-inputs | --help | --version\n"
+         "       lumiglow --list-inputs | --list-outputs | --help | --version\n"
          "       any run: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]\n"
          "\n"
          "A light organ: it listens to the sound and lights 18 channels on a USB or\n"

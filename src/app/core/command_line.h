@@ -4,7 +4,7 @@
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
 //            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
 //   any of them: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]
-//   lumiglow --list-inputs | --help | --version
+//   lumiglow --list-inputs | --list-outputs | --help | --version
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
 // their values as "--opt value" or "--opt=value".
 #pragma once
@@ -21,6 +21,7 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool list_inputs = false;
+  bool list_outputs = false;  // --list-outputs: the network outputs setting.dat turns on
   // Empty: the program chooses (the INPUT key of setting.dat; else what is
   // playing, or the default input when the server has no output; the demo when
   // no server answers).
