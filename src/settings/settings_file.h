@@ -38,11 +38,12 @@ EarlySettings ReadEarlySettings(CurrentFiles& files);
 void ReadColours(DisplayColours& colours);
 
 struct ControlSettings {
-  bool opened = false;         // setting.dat was read
-  std::string RS232;           // the serial port as written ("Нет" when the key is missing)
-  int OUT_DELAY = 0;           // cycles the devices lag the engine, 0..20
-  DmxSettings dmx;             // DMX_UNIVERSE, DMX_START and DMX_LEVEL
-  std::vector<DdpTarget> ddp;  // the strips: DDP, DDP2 .. DDP8, each with its _PIXELS
+  bool opened = false;  // setting.dat was read
+  std::string RS232;    // the serial port as written ("Нет" when the key is missing)
+  int OUT_DELAY = 0;    // cycles the devices lag the engine, 0..20
+  DmxSettings dmx;      // DMX_UNIVERSE, DMX_START and DMX_LEVEL
+  // The strips: DDP, DDP2 .. DDP8, each with its _PIXELS.
+  std::vector<DdpTarget> ddp;
 };
 
 // The DDP keys of strip 1..8: DDP, DDP_PIXELS; DDP2, DDP2_PIXELS; ...

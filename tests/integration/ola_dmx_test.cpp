@@ -176,8 +176,7 @@ TEST_F(OlaDmxTest, TheSlotsCarryTheChannelStatesAndTheExitBlacksThemOut) {
   StartDaemon();
   OlaDmxSender sender;
   std::vector<std::string> lines;
-  DmxLink link(sender, DmxSettings{kUniverse, 10},
-               [&](const std::string& line) { lines.push_back(line); });
+  DmxLink link(sender, DmxSettings{kUniverse, 10}, [&](const std::string& line) { lines.push_back(line); });
   std::array<int32_t, 19> states{};
   for (int c = 1; c <= 18; c += 3) states[c] = 1;
   link.WriteSlots(states);

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "texts/cp1251.h"
 #include "settings/saving_sequences.h"
 #include "settings_rig.h"
 #include "temp_folder.h"
-#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {

@@ -35,15 +35,15 @@ struct ProgramOptions {
   std::optional<int> agc;
   std::optional<std::array<int, 18>> thresholds;
   bool invert = false;
-  std::optional<int> effect;   // the entry of the effect box, as a preset would choose it
-  bool keyboard = false;       // the keyboard lamps on, as KEY_LED = 1 does
-  bool show = false;           // the window shows at start even when there is a tray
-  std::string data_dir;        // settings, presets and languages together; empty: the user's folder
+  std::optional<int> effect;  // the entry of the effect box, as a preset would choose it
+  bool keyboard = false;  // the keyboard lamps on, as KEY_LED = 1 does
+  bool show = false;     // the window shows at start even when there is a tray
+  std::string data_dir;  // settings, presets and languages together; empty: the user's folder
   bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
-  std::string plot_path;       // --plot OUT.png: the picture of an offline render
-  std::string web;             // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
-  std::string ddp;             // --ddp HOST[:PORT]: the DDP strip of this run; empty: DDP's
-  bool verbose = false;        // --verbose: also what holds for every start (no hotkeys)
+  std::string plot_path;  // --plot OUT.png: the picture of an offline render
+  std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
+  std::string ddp;        // --ddp HOST[:PORT]: the DDP strip of this run; empty: DDP's
+  bool verbose = false;   // --verbose: also what holds for every start (no hotkeys)
   // Not an option: a render of a data folder that does not exist reads the
   // shipped files and plays the first preset, as a first start would.
   bool first_preset = false;

@@ -63,9 +63,7 @@ KeyboardStartup* CoreActions::Keyboard() {
   return session_ ? session_->keyboard.get() : nullptr;
 }
 
-void CoreActions::Attach(AppContext& app) {
-  Bind(app);
-}
+void CoreActions::Attach(AppContext& app) { Bind(app); }
 
 EarlySettings CoreActions::ReadEarlySettings(AppContext& app) {
   Session& s = Bind(app);

@@ -35,10 +35,11 @@ struct DeviceSettings {
   uint16_t pid = 0;  // PID
   // The serial scan runs only when the settings file opened.
   bool settings_opened = false;
-  std::string rs232;           // RS232: the device path of the chosen port
-  int out_delay = 0;           // OUT_DELAY: cycles the devices lag the engine
-  DmxSettings dmx;             // DMX_UNIVERSE, DMX_START
-  std::vector<DdpTarget> ddp;  // DDP, DDP2, ... with their pixel counts
+  std::string rs232;  // RS232: the device path of the chosen port
+  int out_delay = 0;  // OUT_DELAY: cycles the devices lag the engine
+  DmxSettings dmx;    // DMX_UNIVERSE, DMX_START
+  // DDP, DDP2, ... with their pixel counts
+  std::vector<DdpTarget> ddp;
 };
 
 class DeviceStartup {
