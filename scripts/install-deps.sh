@@ -29,7 +29,8 @@ packages=(
 # The tests: GoogleTest and Google Benchmark, a sound server, an X server with a
 # window manager and a notification area, a session bus, the device rig's
 # virtual machine, the fuzzers' clang, the browser for the page, and the tools
-# the scripts call (git for the source-tree check, file for the package).
+# the scripts call (git for the source-tree check, file for the package; ip,
+# unshare and setpriv for the e131 rig's network namespace).
 test_packages=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
@@ -37,6 +38,7 @@ test_packages=(
   qemu-system-x86 busybox-static cpio
   chromium chromium-driver nodejs
   git file
+  iproute2 util-linux
 )
 # npm comes with some builds of node (not Debian's): ask for it only where it is missing.
 command -v npm >/dev/null 2>&1 || test_packages+=(npm)

@@ -9,6 +9,7 @@
 #include "app/headless/headless_run.h"
 #include "app/core/input_choice.h"
 #include "app/core/list_inputs.h"
+#include "app/core/list_outputs.h"
 #include "app/window/window_run.h"
 #include "platform/folder_lock.h"
 #include "platform/program_path.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     }
   }
   options.data_dir = Absolute(options.data_dir);
+  if (options.list_outputs) return lumiglow::ListOutputs(options.data_dir, options.ddp);
   // The window opens a sound file later, from inside the data folder.
   std::string input_error;
   const auto input = lumiglow::ParseInputChoice(options.input, input_error);
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
   window_options.input = options.input;
   window_options.input_given = options.input_given;
   window_options.web = options.web;
+  window_options.ddp = options.ddp;
   window_options.single_instance_held = true;
   return lumiglow::RunWindow(argc, argv, window_options);
 }

@@ -26,7 +26,28 @@ void ReadThresholdBars(Controls& controls) {
   }
 }
 
+// The strips whose address reads as one, in key order; a key left empty is no strip.
+std::vector<DdpTarget> ReadDdpTargets(const std::string& ddp_for_run) {
+  std::vector<DdpTarget> targets;
+  for (int strip = 1; strip <= kDdpMaxTargets; ++strip) {
+    const bool run = strip == 1 && !ddp_for_run.empty();
+    auto target = ParseDdpAddress(run ? ddp_for_run : ReadPrefText(DdpKey(strip), ""));
+    if (!target) continue;
+    target->pixels = ParseDdpPixels(ReadPrefText(DdpPixelsKey(strip), ""));
+    targets.push_back(*target);
+  }
+  return targets;
+}
+
 }  // namespace
+
+std::string DdpKey(int strip) {
+  return strip == 1 ? std::string("DDP") : Numbered("DDP", strip);
+}
+
+std::string DdpPixelsKey(int strip) {
+  return DdpKey(strip) + "_PIXELS";
+}
 
 EarlySettings ReadEarlySettings(CurrentFiles& files) {
   EarlySettings early;
@@ -66,7 +87,8 @@ void ReadColours(DisplayColours& colours) {
   ClosePrefFile();
 }
 
-ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan) {
+ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan,
+                                    const std::string& ddp_for_run) {
   ControlSettings read;
   if (OpenPrefFile(kSettingFile)) {
     read.opened = true;
@@ -80,10 +102,13 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
     read.dmx = ParseDmxSettings(ReadPrefText("DMX_UNIVERSE", ""), ReadPrefText("DMX_START", ""),
                                 ReadPrefText("DMX_LEVEL", ""));
     ShowDmxSettings(controls, read.dmx);
+    read.ddp = ReadDdpTargets(ddp_for_run);
     read.RS232 = ReadPrefText("RS232", NoText());
     if (scan) scan(read.RS232);
   }
   ClosePrefFile();
+  // A first start has no file, but a strip asked for on the command line.
+  if (!read.opened && !ddp_for_run.empty()) read.ddp = ReadDdpTargets(ddp_for_run);
   return read;
 }
 

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/controls.h"
 #include "engine/engine_hooks.h"
 #include "engine/shared_state.h"
+#include "outputs/ddp_frame.h"
 #include "outputs/dmx_link.h"
 #include "settings/current_files.h"
 #include "settings/settings_context.h"
@@ -40,7 +42,14 @@ struct ControlSettings {
   std::string RS232;    // the serial port as written ("Нет" when the key is missing)
   int OUT_DELAY = 0;    // cycles the devices lag the engine, 0..20
   DmxSettings dmx;      // DMX_UNIVERSE, DMX_START and DMX_LEVEL
+  // The strips: DDP, DDP2 .. DDP8, each with its _PIXELS.
+  std::vector<DdpTarget> ddp;
 };
+
+// The DDP keys of strip 1..8: DDP, DDP_PIXELS; DDP2, DDP2_PIXELS; ...
+inline constexpr int kDdpMaxTargets = 8;
+std::string DdpKey(int strip);
+std::string DdpPixelsKey(int strip);
 
 // The serial-port scan with the RS232 text. It runs while this thread has
 // setting.dat open, so it must not open another preference file.
@@ -50,7 +59,10 @@ using SerialPortScan = std::function<void(const std::string& rs232)>;
 // controls, OUT_DELAY (held at 0..20), DMX_UNIVERSE, DMX_START (also into
 // their boxes) and DMX_LEVEL, then the serial-port scan. Without the file nothing happens: the
 // controls keep their start positions and no scan runs.
-ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan = {});
+// `ddp_for_run`: --ddp's address, which stands for DDP's in this run (the
+// file keeps its own).
+ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan = {},
+                                    const std::string& ddp_for_run = {});
 
 // The manual-mode thresholds fr1..fr18. Either thread may call.
 class SettingsThresholdFile : public ThresholdFile {

@@ -54,6 +54,7 @@ TEST(CommandLineTest, GoodCommandLines) {
       {{"--headless", "--offline"}, [](const ProgramOptions& o) { return o.input == "demo"; }},
       // A value that looks like an option is still the value.
       {{"--agc", "-3"}, [](const ProgramOptions& o) { return o.agc == -3; }},
+      {{"--ddp=[fe80::1]:4049"}, [](const ProgramOptions& o) { return o.ddp == "[fe80::1]:4049"; }},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);
@@ -89,6 +90,8 @@ TEST(CommandLineTest, BadCommandLinesNameTheirFault) {
       {{"--headless", "song.wav"}, "unexpected argument 'song.wav'"},
       {{"--input", "pulse:"}, "--input pulse: needs a source name (see --list-inputs)"},
       {{"--offline", "--input", "monitor"}, "--offline needs a sound file or demo as --input"},
+      {{"--ddp", "wled:0"}, "--ddp value 'wled:0' is no HOST[:PORT]"},
+      {{"--ddp"}, "--ddp needs a value"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseCommandLine(c.args).error, c.error) << c.args[0];
@@ -159,7 +162,7 @@ TEST(CommandLineTest, EveryOptionOfTheTableIsRead) {
   const std::map<std::string, std::string> good_values = {
       {"input", "demo"},  {"cycles", "3"},     {"trace", "t.csv"},  {"mode", "1"},
       {"level", "5"},     {"agc", "5"},        {"effect", "2"},     {"data-dir", "d"},
-      {"plot", "p.png"},  {"web", "8080"},
+      {"plot", "p.png"},  {"web", "8080"},     {"ddp", "wled.local"},
       {"thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"}};
   const std::string untouched = UsageText();
   for (const std::string& name : OptionNames()) {

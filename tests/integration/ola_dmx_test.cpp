@@ -29,6 +29,7 @@
 #include "app/core/device_startup.h"
 #include "controls/controls.h"
 #include "engine/engine.h"
+#include "integration/child_process.h"
 #include "missing_tool.h"
 #include "outputs/dmx_link.h"
 #include "outputs/fake_devices.h"
@@ -36,48 +37,18 @@
 #include "platform/ola_dmx_sender.h"
 #include "temp_folder.h"
 
-extern char** environ;
-
 namespace lumiglow {
 namespace {
 
+using testing::AsDaemonUser;
+using testing::OnPath;
 using testing::ReadText;
+using testing::Spawn;
+using testing::Wait;
 
 namespace fs = std::filesystem;
 
 constexpr uint32_t kUniverse = 1;
-
-pid_t Spawn(std::vector<std::string> args, const std::string& folder = "/") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// olad will not run as root: run it (and its tools) as nobody then.
-std::vector<std::string> AsDaemonUser(std::vector<std::string> args) {
-  if (geteuid() != 0) return args;
-  args.insert(args.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-  return args;
-}
-
-bool OnPath(const std::string& name) {
-  return Wait(Spawn({"sh", "-c", "command -v " + name})) == 0;
-}
 
 bool DaemonAnswers() {
   OlaDmxSender sender;

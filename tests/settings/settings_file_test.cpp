@@ -147,6 +147,28 @@ TEST(SettingsFileTest, SavedDmxKeysReadBackAndLeaveTheLevelAlone) {
   }
 }
 
+TEST(SettingsFileTest, DdpKeysGiveOneStripEachWithItsPixelCount) {
+  TempFolder folder{TempFolder::kEnter};
+  WriteFile(kSettingFile,
+            "DDP = wled-kitchen.local\r\nDDP2 = 10.0.0.7:4049\r\nDDP2_PIXELS = 300\r\n"
+            "DDP3 =\r\nDDP3_PIXELS = 60\r\nDDP8 = [fe80::1]\r\nDDP8_PIXELS = 0\r\n");
+  Controls controls;
+  EXPECT_EQ(ReadControlSettings(controls).ddp,
+            (std::vector<DdpTarget>{
+                {"wled-kitchen.local", 4048, 180}, {"10.0.0.7", 4049, 300}, {"fe80::1", 4048, 1}}));
+  EXPECT_EQ(ReadControlSettings(controls, {}, "127.0.0.1:5000").ddp.front(),
+            (DdpTarget{"127.0.0.1", 5000, 180}));
+  WriteFile(kSettingFile, "Invert = 0\r\n");
+  EXPECT_TRUE(ReadControlSettings(controls).ddp.empty());
+}
+
+TEST(SettingsFileTest, TheCommandLinesStripNeedsNoFile) {
+  TempFolder folder{TempFolder::kEnter};
+  Controls controls;
+  EXPECT_EQ(ReadControlSettings(controls, {}, "strip.local").ddp,
+            (std::vector<DdpTarget>{{"strip.local", 4048, 180}}));
+}
+
 TEST(SettingsFileTest, WithoutTheFileControlsKeepTheirStartAndNoScanRuns) {
   TempFolder folder{TempFolder::kEnter};
   Controls controls;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/core/input_choice.h"
+#include "outputs/ddp_frame.h"
 #include "web/web_address.h"
 
 namespace lumiglow {
@@ -172,12 +173,27 @@ const OptionRow kOptionRows[] = {
        if (!value.empty() && !ParseWebAddress(value, error)) return name + ": " + error;
        return TakeText(name, value, o.web);
      }},
+    {"ddp", 0, "HOST[:PORT]", kNeedsValue,
+     "send the lamps to a DDP pixel strip there (WLED, xLights\n"
+     "controllers; port 4048 by default) for this run, instead\n"
+     "of DDP = HOST[:PORT] in setting.dat; DDP_PIXELS = N (180)\n"
+     "gives its length, DDP2 .. DDP8 more strips",
+     [](const std::string& name, const std::string& value,
+        ProgramOptions& o) -> std::optional<std::string> {
+       if (!value.empty() && !ParseDdpAddress(value))
+         return name + " value '" + value + "' is no HOST[:PORT]";
+       return TakeText(name, value, o.ddp);
+     }},
     {"verbose", 0, nullptr, nullptr,
      "also say what holds for every start (hotkeys that cannot\n"
      "work without a desktop)",
      nullptr, &ProgramOptions::verbose},
     {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,
      &ProgramOptions::list_inputs},
+    {"list-outputs", 0, nullptr, nullptr,
+     "print the DMX universe, DDP strips and output delay that\n"
+     "setting.dat in the data folder (and --ddp) turn on, and end",
+     nullptr, &ProgramOptions::list_outputs},
     {"help", 'h', nullptr, nullptr, "print this text and end", nullptr, &ProgramOptions::help},
     {"version", 0, nullptr, nullptr, "print the version and end", nullptr,
      &ProgramOptions::version},
@@ -265,11 +281,12 @@ std::string UsageText() {
          "                [--trace OUT.csv] [--mode 0..5] [--level 0..60] [--agc 1..60]\n"
          "                [--thresholds t1,...,t18] [--invert] [--keyboard]\n"
          "                [--effect N] [--data-dir DIR] [--plot OUT.png]\n"
-         "       lumiglow --list-inputs | --help | --version\n"
-         "       any run: [--web [ADDRESS:]PORT]\n"
+         "       lumiglow --list-inputs | --list-outputs | --help | --version\n"
+         "       any run: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]\n"
          "\n"
          "A light organ: it listens to the sound and lights 18 channels on a USB or\n"
-         "serial light controller, the parallel port, DMX and the keyboard's lamps.\n"
+         "serial light controller, the parallel port, DMX, DDP pixel strips and the\n"
+         "keyboard's lamps.\n"
          "Without --headless it starts in the notification area; without an X display\n"
          "it runs headless. Only one copy with a window runs at a time.\n"
          "\n"

@@ -3,8 +3,8 @@
 //   lumiglow --headless [--input SOURCE] [--offline] [--cycles N] [--trace OUT.csv]
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
 //            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
-//   any of them: [--web [ADDRESS:]PORT]
-//   lumiglow --list-inputs | --help | --version
+//   any of them: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]
+//   lumiglow --list-inputs | --list-outputs | --help | --version
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
 // their values as "--opt value" or "--opt=value".
 #pragma once
@@ -21,6 +21,7 @@ struct ProgramOptions {
   bool help = false;
   bool version = false;
   bool list_inputs = false;
+  bool list_outputs = false;  // --list-outputs: the network outputs setting.dat turns on
   // Empty: the program chooses (the INPUT key of setting.dat; else what is
   // playing, or the default input when the server has no output; the demo when
   // no server answers).
@@ -41,6 +42,7 @@ struct ProgramOptions {
   bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
   std::string plot_path;       // --plot OUT.png: the picture of an offline render
   std::string web;             // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
+  std::string ddp;             // --ddp HOST[:PORT]: the DDP strip of this run; empty: DDP's
   bool verbose = false;        // --verbose: also what holds for every start (no hotkeys)
   // Not an option: a render of a data folder that does not exist reads the
   // shipped files and plays the first preset, as a first start would.

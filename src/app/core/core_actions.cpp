@@ -108,9 +108,11 @@ void CoreActions::ReadControlSettings(AppContext& app) {
   devices_.Prepare(app.engine);
   // The port scan runs while setting.dat is open, with its RS232 text.
   control_settings_ = lumiglow::ReadControlSettings(
-      app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); });
+      app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); },
+      ddp_for_run_);
   devices_.SetOutputDelay(control_settings_.OUT_DELAY);
   devices_.SetDmx(control_settings_.dmx);
+  if (!options_.offline) devices_.SetDdp(control_settings_.ddp);
 }
 
 void CoreActions::HoldThresholdsForRun(AppContext& app, const std::array<int, 18>& bars) {

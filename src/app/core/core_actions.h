@@ -50,6 +50,8 @@ class CoreActions : public AppActions {
   // An input the face opened before start-up (a run without a window refuses a
   // bad one before touching anything); StartRecording starts it.
   void UseInput(OpenedInput input);
+  // --ddp: this address instead of DDP's for this run (not saved). Before start-up.
+  void UseDdpForRun(std::string address) { ddp_for_run_ = std::move(address); }
   const OpenedInput& Input() const { return input_; }
   // The sound-source box's chooser once recording started; null without one.
   SourceChooser* Sources();
@@ -98,6 +100,7 @@ class CoreActions : public AppActions {
   std::unique_ptr<Session> session_;
   DeviceStartup devices_;
   ControlSettings control_settings_;  // as read at start-up
+  std::string ddp_for_run_;
 };
 
 }  // namespace lumiglow

@@ -12,12 +12,17 @@
 #include "platform/ieee1284_port.h"
 #include "platform/ola_dmx_sender.h"
 #include "platform/serial_port_linux.h"
+#include "platform/udp_ddp_transport.h"
 #include "settings/settings_file.h"
 
 namespace lumiglow {
 namespace {
 
 constexpr std::chrono::milliseconds kUsbPollPeriod{500};
+
+void SayOnStandardError(const std::string& line) {
+  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+}
 
 }  // namespace
 
@@ -67,6 +72,7 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
   stage_->SetOutputDelay(out_delay_);
   if (dmx_) stage_->Attach(dmx_.get());
+  for (DdpStrip& strip : ddp_) stage_->Attach(strip.link.get());
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
 
@@ -98,16 +104,42 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   // No link until a universe is chosen: the daemon is never asked otherwise.
   if (!dmx.universe) return;
   dmx_sender_ = std::make_unique<OlaDmxSender>();
-  dmx_ = std::make_unique<DmxLink>(*dmx_sender_, dmx, [](const std::string& line) {
-    std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
-  });
+  dmx_ = std::make_unique<DmxLink>(*dmx_sender_, dmx, SayOnStandardError);
   if (stage_) stage_->Attach(dmx_.get());
+}
+
+void DeviceStartup::SetDdp(const std::vector<DdpTarget>& targets) {
+  if (!engine_) return;
+  const auto in_step = [this](const std::function<void()>& change) {
+    if (stage_) {
+      stage_->Locked(change);
+    } else {
+      change();
+    }
+  };
+  for (std::size_t k = 0; k < targets.size() && k < ddp_.size(); ++k)
+    in_step([&] { ddp_[k].link->Retarget(targets[k]); });
+  while (ddp_.size() > targets.size()) {
+    DdpLink* leaving = ddp_.back().link.get();
+    in_step([leaving] { leaving->AllOff(); });
+    if (stage_) stage_->Detach(leaving);
+    ddp_.pop_back();
+  }
+  for (std::size_t k = ddp_.size(); k < targets.size(); ++k) {
+    DdpStrip strip;
+    strip.transport = std::make_unique<UdpDdpTransport>();
+    strip.link = std::make_unique<DdpLink>(*strip.transport, targets[k], engine_->Colours(),
+                                           SayOnStandardError);
+    if (stage_) stage_->Attach(strip.link.get());
+    ddp_.push_back(std::move(strip));
+  }
 }
 
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
   Prepare(engine);
   SetOutputDelay(settings.out_delay);
   SetDmx(settings.dmx);
+  SetDdp(settings.ddp);
   if (settings.settings_opened) ScanSerialPorts(settings.rs232);
   Start(settings.vid, settings.pid);
 }

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "outputs/ddp_link.h"
 #include "outputs/dmx_link.h"
 #include "outputs/hid_access.h"
 #include "outputs/port_access.h"
@@ -36,6 +38,8 @@ struct DeviceSettings {
   std::string rs232;  // RS232: the device path of the chosen port
   int out_delay = 0;  // OUT_DELAY: cycles the devices lag the engine
   DmxSettings dmx;    // DMX_UNIVERSE, DMX_START
+  // DDP, DDP2, ... with their pixel counts
+  std::vector<DdpTarget> ddp;
 };
 
 class DeviceStartup {
@@ -73,7 +77,11 @@ class DeviceStartup {
   // The DMX boxes changed by the user: DMX_UNIVERSE and DMX_START saved, and
   // the output follows. `brightness_level`: DMX_LEVEL, which only the file sets.
   void ApplyDmxChoice(const Controls& controls, bool brightness_level);
-  // All three at once, from the values the settings file gave.
+  // The DDP strips, before or after Start: strip k of the list follows the
+  // k-th target (a new address blacks the old strip out); strips beyond the
+  // list go black and leave. Each strip's state changes are lines on standard error.
+  void SetDdp(const std::vector<DdpTarget>& targets);
+  // All at once, from the values the settings file gave.
   void Start(Engine& engine, const DeviceSettings& settings);
 
   // The exit path's device part: OutputsSuspended, the poll stopped, the
@@ -96,6 +104,11 @@ class DeviceStartup {
   std::unique_ptr<SerialLink> serial_;
   std::unique_ptr<DmxSender> dmx_sender_;
   std::unique_ptr<DmxLink> dmx_;
+  struct DdpStrip {
+    std::unique_ptr<DdpTransport> transport;
+    std::unique_ptr<DdpLink> link;
+  };
+  std::vector<DdpStrip> ddp_;
   std::unique_ptr<OutputStage> stage_;
   Engine* engine_ = nullptr;
   int out_delay_ = 0;

@@ -282,6 +282,7 @@ int RunHeadless(const ProgramOptions& options) {
   steps_options.source_box = input.pulse && web_address.has_value();
   CoreActions steps(steps_options);
   steps.UseInput(std::move(input));
+  steps.UseDdpForRun(options.ddp);
   ProgramCore core(steps);
   HeadlessFace face(options, core, steps, *program_folder, trace, std::move(web_address),
                     std::move(web_error));

@@ -29,6 +29,7 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
 
   QApplication app(argc, argv);
   ProgramActions program_actions(options.input, options.input_given);
+  program_actions.UseDdpForRun(options.ddp);
   AppActions& app_actions = actions != nullptr ? *actions : program_actions;
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -16,6 +16,7 @@ struct WindowOptions {
   bool single_instance_held = false;  // the caller has taken the single-instance lock
   bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
   std::string web;                // --web [ADDRESS:]PORT; empty: setting.dat's WEB key
+  std::string ddp;                // --ddp HOST[:PORT]; empty: setting.dat's DDP key
 };
 
 // Returns the process exit code (0 also for a second instance).
