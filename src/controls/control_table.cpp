@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "controls/controls.h"
-#include "texts/cp1251.h"
 #include "controls/band_labels.h"
+#include "controls/controls.h"
 #include "controls/dmx_limits.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
 
-std::string Ru(const char* utf8) { return Cp1251FromUtf8(utf8); }
+std::string Ru(const char* utf8) {
+  return Cp1251FromUtf8(utf8);
+}
 
 ControlSpec Bar(int number, const char* name, ControlGeometry g, bool vertical, int min, int max,
                 int page, int start, std::string tooltip = {}) {
@@ -56,8 +58,8 @@ std::vector<ControlSpec> BuildTable() {
   std::vector<ControlSpec> t;
   const std::string hz = Ru("Гц");
   for (int i = 1; i <= ctl::kChannelCount; ++i) {
-    t.push_back(Bar(ctl::ThresholdBar(i), "ThresholdBar", {10 + 9 * (i - 1), 117, 8, 80}, true,
-                    0, 40, 1, 15, std::string(kBandLabels[i - 1]) + hz));
+    t.push_back(Bar(ctl::ThresholdBar(i), "ThresholdBar", {10 + 9 * (i - 1), 117, 8, 80}, true, 0,
+                    40, 1, 15, std::string(kBandLabels[i - 1]) + hz));
   }
   auto mode = Plain(ctl::kModeBox, "ModeBox", ControlKind::kComboBox, {3, 238, 80, 20});
   mode.items.assign(6, std::string());
@@ -69,19 +71,18 @@ std::vector<ControlSpec> BuildTable() {
   // "Клава" and "Инверсия" are emptied as soon as the buttons exist.
   t.push_back(Plain(ctl::kKeyboardButton, "KeyboardButton", ControlKind::kToggleButton,
                     {298, 260, 37, 20}));
-  t.push_back(Plain(ctl::kLptButton, "LptButton", ControlKind::kToggleButton, {181, 260, 37, 20},
-                    "LPT"));
-  t.push_back(Plain(ctl::kInvertButton, "InvertButton", ControlKind::kToggleButton,
-                    {3, 260, 57, 20}));
+  t.push_back(
+      Plain(ctl::kLptButton, "LptButton", ControlKind::kToggleButton, {181, 260, 37, 20}, "LPT"));
+  t.push_back(
+      Plain(ctl::kInvertButton, "InvertButton", ControlKind::kToggleButton, {3, 260, 57, 20}));
   t.push_back(Plain(ctl::kExpandButton, "ExpandButton", ControlKind::kPushButton,
                     {119, 260, 57, 20}, "<     >"));
-  t.push_back(Plain(ctl::kCentreButton, "CentreButton", ControlKind::kPushButton,
-                    {61, 260, 57, 20}, "0"));
+  t.push_back(
+      Plain(ctl::kCentreButton, "CentreButton", ControlKind::kPushButton, {61, 260, 57, 20}, "0"));
   t.push_back(Plain(ctl::kAutostartAddButton, "AutostartAddButton", ControlKind::kImageButton,
                     {181, 5, 25, 25}, {}, Ru("Добавить в автозагрузку")));
-  t.push_back(Plain(ctl::kAutostartRemoveButton, "AutostartRemoveButton",
-                    ControlKind::kImageButton, {211, 5, 25, 25}, {},
-                    Ru("Удалить из автозагрузки")));
+  t.push_back(Plain(ctl::kAutostartRemoveButton, "AutostartRemoveButton", ControlKind::kImageButton,
+                    {211, 5, 25, 25}, {}, Ru("Удалить из автозагрузки")));
   t.push_back(Plain(ctl::kLoadEffectButton, "LoadEffectButton", ControlKind::kImageButton,
                     {87, 5, 25, 25}, {}, Ru("Загрузить файл")));
   auto speed = Plain(ctl::kSpeedBar, "SpeedBar", ControlKind::kTrackBar, {5, 5, 80, 20}, {},
@@ -99,18 +100,20 @@ std::vector<ControlSpec> BuildTable() {
   t.push_back(version);
   t.push_back(Plain(ctl::kPresetBox, "PresetBox", ControlKind::kComboBox, {181, 238, 75, 20}));
   t.push_back(Plain(ctl::kLanguageBox, "LanguageBox", ControlKind::kComboBox, {260, 238, 75, 20}));
-  t.push_back(Plain(ctl::kComPortBox, "ComPortBox", ControlKind::kComboBox, {220, 260, 75, 20},
-                    {}, "RS232"));
+  t.push_back(Plain(ctl::kComPortBox, "ComPortBox", ControlKind::kComboBox, {220, 260, 75, 20}, {},
+                    "RS232"));
   t.push_back(Plain(ctl::kEffectBox, "EffectBox", ControlKind::kComboBox, {83, 238, 93, 20}));
   // The DMX output, beside the autostart buttons on the wide panel.
   t.push_back(Spin(ctl::kDmxUniverseBox, "DmxUniverseBox", {240, 8, 46, 20}, -1,
-                   static_cast<int>(kDmxMaxUniverse), -1,
-                   Ru("DMX-вселенная (пусто: без DMX)")));
+                   static_cast<int>(kDmxMaxUniverse), -1, Ru("DMX-вселенная (пусто: без DMX)")));
   t.push_back(Spin(ctl::kDmxStartBox, "DmxStartBox", {289, 8, 46, 20}, 1, kDmxMaxStart, 1,
                    Ru("Первый DMX-канал")));
   // The sound source, across the bottom row that the widened window adds.
-  t.push_back(Plain(ctl::kSourceBox, "SourceBox", ControlKind::kComboBox, {3, 287, 332, 20}, {},
+  t.push_back(Plain(ctl::kSourceBox, "SourceBox", ControlKind::kComboBox, {3, 287, 270, 20}, {},
                     Ru("Источник звука")));
+  // The output delay in ms beside it: the lamps wait for a late speaker.
+  t.push_back(Spin(ctl::kOutDelayBox, "OutDelayBox", {276, 287, 59, 20}, 0, 5000, 0,
+                   Ru("Задержка выхода, мс (колонка играет позже)")));
 
   // Pin panel: labels row by row (left, right), boxes column by column.
   static const char* const kPinNames[18] = {"PD0", "PD1", "PD3", "PD5", "PD6", "PD7",

@@ -71,6 +71,8 @@ class AppActions {
   virtual void OpenChosenSerialPort(AppContext&) {}
   // The DMX universe or start slot box changed: saved, and the output follows.
   virtual void ApplyDmxChoice(AppContext&) {}
+  // The output-delay box changed: the devices follow at once, OUT_DELAY_MS saved.
+  virtual void ApplyOutputDelay(AppContext&) {}
   // The user chose an entry of the sound-source box: listened to at once, saved.
   virtual void ApplySourceChoice(AppContext&) {}
   virtual void SaveWindowPosition(AppContext&, WindowPosition) {}

@@ -5,11 +5,13 @@
 #include "app/core/effects_startup.h"
 #include "app/core/input_choice.h"
 #include "app/core/input_message.h"
+#include "app/core/server_delay.h"
 #include "app/core/source_chooser.h"
 #include "app/core/threshold_store.h"
 #include "outputs/keyboard_leds.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
+#include "platform/audio/pulse_source.h"
 #include "settings/languages.h"
 #include "settings/pref_number.h"
 #include "settings/presets.h"
@@ -63,7 +65,9 @@ KeyboardStartup* CoreActions::Keyboard() {
   return session_ ? session_->keyboard.get() : nullptr;
 }
 
-void CoreActions::Attach(AppContext& app) { Bind(app); }
+void CoreActions::Attach(AppContext& app) {
+  Bind(app);
+}
 
 EarlySettings CoreActions::ReadEarlySettings(AppContext& app) {
   Session& s = Bind(app);
@@ -107,7 +111,8 @@ void CoreActions::ReadControlSettings(AppContext& app) {
   // The port scan runs while setting.dat is open, with its RS232 text.
   control_settings_ = lumiglow::ReadControlSettings(
       app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); });
-  devices_.SetOutputDelay(control_settings_.OUT_DELAY);
+  devices_.SetOutputDelayMs(control_settings_.OutputDelayMs());
+  app.controls.SetState(ctl::kOutDelayBox, control_settings_.OutputDelayMs());
   devices_.SetDmx(control_settings_.dmx);
 }
 
@@ -158,6 +163,7 @@ void CoreActions::StartRecording(AppContext& app) {
     input_.source->StartRecording();
     SayInput(input_, ChosenLanguage(app.controls).value_or(""));
   }
+  FollowServerDelay(app);
   if (options_.source_box)
     s.sources = std::make_unique<SourceChooser>(app.controls, app.ui_texts, input_.pulse, heard,
                                                 options_.input_given);
@@ -206,6 +212,26 @@ void CoreActions::ApplyDmxChoice(AppContext& app) {
   devices_.ApplyDmxChoice(app.controls, control_settings_.dmx.brightness_level);
 }
 
+// Listening live with no delay of the user's: the sound server's figure, kept
+// up to date, until the user sets or measures one.
+void CoreActions::FollowServerDelay(AppContext& app) {
+  if (!input_.pulse || options_.offline || control_settings_.OUT_DELAY_MS ||
+      control_settings_.OUT_DELAY != 0)
+    return;
+  PulseRecordingSource* pulse = input_.pulse;
+  server_delay_ = std::make_unique<ServerDelay>(
+      app.controls, [pulse] { return pulse->HeardSource(); },
+      [this](int ms) { devices_.SetOutputDelayMs(ms); });
+}
+
+void CoreActions::ApplyOutputDelay(AppContext& app) {
+  server_delay_.reset();
+  const int ms = app.controls.State(ctl::kOutDelayBox);
+  control_settings_.OUT_DELAY_MS = ms;
+  SaveOutputDelayMs(ms);
+  devices_.SetOutputDelayMs(ms);
+}
+
 void CoreActions::SaveWindowPosition(AppContext&, WindowPosition position) {
   lumiglow::SaveWindowPosition(position, position.minimised);
 }
@@ -235,10 +261,12 @@ void CoreActions::SaveOnCloseKeys(AppContext& app, WindowPosition position) {
 }
 
 void CoreActions::AllOffSequence(AppContext&) {
+  server_delay_.reset();
   devices_.Exit();
 }
 
 void CoreActions::Release(AppContext&) {
+  server_delay_.reset();
   devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence
   session_.reset();
 }

@@ -18,6 +18,7 @@
 
 namespace lumiglow {
 
+class ServerDelay;
 class SourceChooser;
 class UserMessages;
 
@@ -78,6 +79,7 @@ class CoreActions : public AppActions {
   void SavePreset(AppContext& app, const std::string& name) override;
   void OpenChosenSerialPort(AppContext& app) override;
   void ApplyDmxChoice(AppContext& app) override;
+  void ApplyOutputDelay(AppContext& app) override;
   void ApplySourceChoice(AppContext& app) override;
   void SaveWindowPosition(AppContext& app, WindowPosition position) override;
   void SaveChannelColour(AppContext& app, int channel, int colour) override;
@@ -89,6 +91,7 @@ class CoreActions : public AppActions {
   void Release(AppContext& app) override;
 
  private:
+  void FollowServerDelay(AppContext& app);
   // What the operations share, made when the core attaches.
   struct Session;
   Session& Bind(AppContext& app);
@@ -97,7 +100,8 @@ class CoreActions : public AppActions {
   OpenedInput input_;
   std::unique_ptr<Session> session_;
   DeviceStartup devices_;
-  ControlSettings control_settings_;  // as read at start-up
+  ControlSettings control_settings_;           // as read at start-up
+  std::unique_ptr<ServerDelay> server_delay_;  // while the server's figure is followed
 };
 
 }  // namespace lumiglow

@@ -65,7 +65,7 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   if (!engine_ || stage_) return;
   usb_ = std::make_unique<UsbLink>(*hid_, engine_->Ui(), engine_->State(), vid, pid);
   stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
-  stage_->SetOutputDelay(out_delay_);
+  stage_->SetOutputDelayMs(out_delay_ms_);
   if (dmx_) stage_->Attach(dmx_.get());
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
@@ -75,9 +75,9 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   engine_->SetHooks(hooks);
 }
 
-void DeviceStartup::SetOutputDelay(int cycles) {
-  out_delay_ = cycles;
-  if (stage_) stage_->SetOutputDelay(cycles);
+void DeviceStartup::SetOutputDelayMs(int ms) {
+  out_delay_ms_ = ms;
+  if (stage_) stage_->SetOutputDelayMs(ms);
 }
 
 void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_level) {
@@ -106,7 +106,7 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
 
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
   Prepare(engine);
-  SetOutputDelay(settings.out_delay);
+  SetOutputDelayMs(settings.out_delay_ms);
   SetDmx(settings.dmx);
   if (settings.settings_opened) ScanSerialPorts(settings.rs232);
   Start(settings.vid, settings.pid);
