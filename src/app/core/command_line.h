@@ -4,6 +4,7 @@
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
 //            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
 //   any of them: [--web [ADDRESS:]PORT]
+//   lumiglow --calibrate [--output SINK] [--microphone SOURCE] [--no-save] [--data-dir DIR]
 //   lumiglow --list-inputs | --help | --version
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
 // their values as "--opt value" or "--opt=value".
@@ -34,14 +35,18 @@ struct ProgramOptions {
   std::optional<int> agc;
   std::optional<std::array<int, 18>> thresholds;
   bool invert = false;
-  std::optional<int> effect;  // the entry of the effect box, as a preset would choose it
-  bool keyboard = false;  // the keyboard lamps on, as KEY_LED = 1 does
-  bool show = false;     // the window shows at start even when there is a tray
-  std::string data_dir;  // settings, presets and languages together; empty: the user's folder
+  std::optional<int> effect;   // the entry of the effect box, as a preset would choose it
+  bool keyboard = false;       // the keyboard lamps on, as KEY_LED = 1 does
+  bool show = false;           // the window shows at start even when there is a tray
+  std::string data_dir;        // settings, presets and languages together; empty: the user's folder
   bool user_data_dir = false;  // --user-data-dir: the user's folder, as without --data-dir
-  std::string plot_path;  // --plot OUT.png: the picture of an offline render
-  std::string web;        // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
-  bool verbose = false;   // --verbose: also what holds for every start (no hotkeys)
+  std::string plot_path;       // --plot OUT.png: the picture of an offline render
+  std::string web;             // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
+  bool verbose = false;        // --verbose: also what holds for every start (no hotkeys)
+  bool calibrate = false;      // --calibrate: measure the speaker's delay and end
+  std::string output;          // --output SINK: what --calibrate plays into; empty: the default
+  std::string microphone;  // --microphone SOURCE: what --calibrate listens with; empty: the default
+  bool no_save = false;    // --no-save: --calibrate only prints
   // Not an option: a render of a data folder that does not exist reads the
   // shipped files and plays the first preset, as a first start would.
   bool first_preset = false;
