@@ -44,7 +44,7 @@ struct ControlKey {
   int target;  // control number, or the ModeBox entry
 };
 
-constexpr std::array<ControlKey, 29> kControlKeys = {{
+constexpr std::array<ControlKey, 30> kControlKeys = {{
     {"ac55", "Скорость БО из файла", Place::kTooltip, ctl::kSpeedBar},
     {"ac14", "Режим", Place::kTooltip, ctl::kModeBox},
     {"ac15", "Нету", Place::kModeItem, 0},
@@ -74,6 +74,7 @@ constexpr std::array<ControlKey, 29> kControlKeys = {{
     {"ac50", "Номер фильтра, подключенного к порту", Place::kPinTooltip, 0},
     {"ac58", "DMX-вселенная (пусто: без DMX)", Place::kTooltip, ctl::kDmxUniverseBox},
     {"ac59", "Первый DMX-канал", Place::kTooltip, ctl::kDmxStartBox},
+    {"ac150", "Задержка выхода, мс (колонка играет позже)", Place::kTooltip, ctl::kOutDelayBox},
 }};
 
 // Boxes whose entries may be rewritten, so their selections are noted first.
@@ -165,7 +166,9 @@ void ListLanguages(const std::string& folder, const std::string& language_name,
     controls.SetState(ctl::kLanguageBox, controls.ItemCount(ctl::kLanguageBox) - 1);
 }
 
-std::string BuiltInLanguageEntry() { return Cp1251FromUtf8("Русский"); }
+std::string BuiltInLanguageEntry() {
+  return Cp1251FromUtf8("Русский");
+}
 
 std::optional<std::string> ChosenLanguage(const Controls& controls) {
   if (controls.State(ctl::kLanguageBox) < 0) return std::nullopt;

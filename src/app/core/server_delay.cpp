@@ -11,6 +11,12 @@ namespace {
 
 constexpr std::chrono::seconds kFollowPeriod{1};
 
+// The box's own tooltip (as the language file has it), without the server's line.
+std::string OwnTip(const Controls& controls) {
+  const std::string tip = controls.Tooltip(ctl::kOutDelayBox);
+  return tip.substr(0, tip.find('\n'));
+}
+
 int64_t Ms(int64_t us) {
   return (us + (us >= 0 ? 500 : -500)) / 1000;
 }
@@ -28,10 +34,7 @@ std::string ServerDelayLine(const SinkLatency& latency, int own_ms) {
 }
 
 ServerDelay::ServerDelay(Controls& controls, Heard heard, Apply apply)
-    : controls_(controls),
-      heard_(std::move(heard)),
-      apply_(std::move(apply)),
-      base_tip_(controls.Tooltip(ctl::kOutDelayBox)) {
+    : controls_(controls), heard_(std::move(heard)), apply_(std::move(apply)) {
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -43,7 +46,7 @@ void ServerDelay::Stop() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  controls_.SetTooltip(ctl::kOutDelayBox, base_tip_);
+  controls_.SetTooltip(ctl::kOutDelayBox, OwnTip(controls_));
 }
 
 void ServerDelay::Loop() {
@@ -64,7 +67,8 @@ void ServerDelay::Follow() {
   const int ms = latency ? ServerDelayMs(*latency) : 0;
   std::lock_guard lock(mutex_);
   if (stop_) return;
-  const std::string tip = latency ? base_tip_ + "\n" + ServerDelayLine(*latency) : base_tip_;
+  const std::string own_tip = OwnTip(controls_);
+  const std::string tip = latency ? own_tip + "\n" + ServerDelayLine(*latency) : own_tip;
   if (tip != controls_.Tooltip(ctl::kOutDelayBox)) controls_.SetTooltip(ctl::kOutDelayBox, tip);
   if (applied_ == ms) return;
   applied_ = ms;

@@ -50,7 +50,6 @@ class ServerDelay {
   Controls& controls_;
   Heard heard_;
   Apply apply_;
-  std::string base_tip_;
   std::optional<int> applied_;
   std::mutex mutex_;
   std::condition_variable wake_;
