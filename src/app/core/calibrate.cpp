@@ -65,29 +65,52 @@ double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>
   return MedianOf(own) + static_cast<double>(PulseCapture::kFragment.count());
 }
 
-int RunCalibration(const ProgramOptions& options) {
+Measurement MeasureOutputDelay(const std::string& sink, const std::string& microphone) {
+  Measurement result;
   std::vector<double> played_ms;
   const std::vector<float> train = ClickTrain(played_ms);
   const double seconds = static_cast<double>(train.size()) / kClickRate + kAfterTrainSeconds;
-  const ClickRecordings heard = PlayAndRecord(options.output, options.microphone, train, seconds);
+  const ClickRecordings heard = PlayAndRecord(sink, microphone, train, seconds);
   if (!heard.error.empty()) {
-    std::fprintf(stderr, "lumiglow: %s\n", heard.error.c_str());
-    return 1;
+    result.why = heard.error;
+    return result;
   }
   const std::vector<double> on_monitor = FindClicks(heard.monitor);
   std::vector<double> by_microphone = FindClicks(heard.microphone);
   for (double& ms : by_microphone) ms += heard.microphone_start_ms;
-  const SpeakerDelay speaker = MatchClicks(on_monitor, by_microphone);
-  if (!speaker.ok) {
-    std::fprintf(stderr, "lumiglow: calibration failed: %s; nothing saved\n", speaker.why.c_str());
+  result.speaker = MatchClicks(on_monitor, by_microphone);
+  if (!result.speaker.ok) {
+    result.why = "calibration failed: " + result.speaker.why + "; nothing saved";
+    return result;
+  }
+  result.own_ms = std::max(0.0, OwnLatencyMs(heard.monitor, on_monitor));
+  result.output_ms =
+      ClampOutputDelayMs(std::llround(std::max(0.0, result.speaker.median_ms - result.own_ms)));
+  result.ok = true;
+  return result;
+}
+
+std::string SpeakerDelayLine(const Measurement& m) {
+  char line[120];
+  std::snprintf(line, sizeof line, "speaker delay %.0f ms (spread %.1f ms over %d clicks)",
+                m.speaker.median_ms, m.speaker.spread_ms, m.speaker.heard);
+  return line;
+}
+
+std::string OutputDelayLine(const Measurement& m) {
+  char line[120];
+  std::snprintf(line, sizeof line, "output delay %d ms (the lamps' own latency %.0f ms taken off)",
+                m.output_ms, m.own_ms);
+  return line;
+}
+
+int RunCalibration(const ProgramOptions& options) {
+  const Measurement m = MeasureOutputDelay(options.output, options.microphone);
+  if (!m.ok) {
+    std::fprintf(stderr, "lumiglow: %s\n", m.why.c_str());
     return 1;
   }
-  const double own = OwnLatencyMs(heard.monitor, on_monitor);
-  const double own_ms = own < 0 ? 0 : own;
-  const int output_ms = ClampOutputDelayMs(std::llround(std::max(0.0, speaker.median_ms - own_ms)));
-  std::printf("speaker delay %.0f ms (spread %.1f ms over %d clicks)\n", speaker.median_ms,
-              speaker.spread_ms, speaker.heard);
-  std::printf("output delay %d ms (the lamps' own latency %.0f ms taken off)\n", output_ms, own_ms);
+  std::printf("%s\n%s\n", SpeakerDelayLine(m).c_str(), OutputDelayLine(m).c_str());
   std::fflush(stdout);
   if (options.no_save) return 0;
   std::error_code error;
@@ -98,7 +121,7 @@ int RunCalibration(const ProgramOptions& options) {
                  error.message().c_str());
     return 1;
   }
-  SaveOutputDelayMs(output_ms);
+  SaveOutputDelayMs(m.output_ms);
   return 0;
 }
 

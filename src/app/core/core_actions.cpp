@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/core/calibrate.h"
 #include "app/core/effects_startup.h"
 #include "app/core/input_choice.h"
 #include "app/core/input_message.h"
@@ -46,7 +47,9 @@ CoreActions::CoreActions(CoreActionsOptions options) : options_(std::move(option
 CoreActions::CoreActions(std::string input, bool input_given)
     : CoreActions(CoreActionsOptions{std::move(input), input_given}) {}
 
-CoreActions::~CoreActions() = default;
+CoreActions::~CoreActions() {
+  EndDelayWork();  // a measurement under way ends before what it uses goes
+}
 
 CoreActions::Session& CoreActions::Bind(AppContext& app) {
   if (!session_) session_ = std::make_unique<Session>(app, options_);
@@ -224,8 +227,50 @@ void CoreActions::FollowServerDelay(AppContext& app) {
       [this](int ms) { devices_.SetOutputDelayMs(ms); });
 }
 
-void CoreActions::ApplyOutputDelay(AppContext& app) {
+void CoreActions::EndDelayWork() {
+  if (measure_thread_.joinable()) measure_thread_.join();
+  std::lock_guard lock(delay_mutex_);
   server_delay_.reset();
+}
+
+// The output the lamps hear (the sink of the monitor), else the default one.
+void CoreActions::MeasureOutputDelay(AppContext& app) {
+  if (measuring_.exchange(true)) return;
+  if (measure_thread_.joinable()) measure_thread_.join();
+  std::string sink;
+  if (input_.pulse) {
+    const std::string heard = input_.pulse->HeardSource();
+    constexpr std::string_view kMonitor = ".monitor";
+    if (heard.ends_with(kMonitor)) sink = heard.substr(0, heard.size() - kMonitor.size());
+  }
+  Controls& controls = app.controls;
+  const std::string tip = controls.Tooltip(ctl::kOutDelayBox);
+  const std::string own_tip = tip.substr(0, tip.find('\n'));
+  controls.SetTooltip(ctl::kOutDelayBox, own_tip + "\nmeasuring: clicks playing into " +
+                                             (sink.empty() ? "the default output" : sink));
+  controls.SetText(ctl::kMeasureButton, "...");
+  measure_thread_ = std::thread([this, &controls, sink, own_tip] {
+    const Measurement m = lumiglow::MeasureOutputDelay(sink, "");
+    if (m.ok) {
+      std::lock_guard lock(delay_mutex_);
+      server_delay_.reset();
+      controls.SetState(ctl::kOutDelayBox, m.output_ms);
+      SaveOutputDelayMs(m.output_ms);
+      devices_.SetOutputDelayMs(m.output_ms);
+    }
+    controls.SetTooltip(
+        ctl::kOutDelayBox,
+        own_tip + "\n" + (m.ok ? SpeakerDelayLine(m) + ", " + OutputDelayLine(m) : m.why));
+    controls.SetText(ctl::kMeasureButton, "Measure");
+    measuring_ = false;
+  });
+}
+
+void CoreActions::ApplyOutputDelay(AppContext& app) {
+  {
+    std::lock_guard lock(delay_mutex_);
+    server_delay_.reset();
+  }
   const int ms = app.controls.State(ctl::kOutDelayBox);
   control_settings_.OUT_DELAY_MS = ms;
   SaveOutputDelayMs(ms);
@@ -261,12 +306,12 @@ void CoreActions::SaveOnCloseKeys(AppContext& app, WindowPosition position) {
 }
 
 void CoreActions::AllOffSequence(AppContext&) {
-  server_delay_.reset();
+  EndDelayWork();
   devices_.Exit();
 }
 
 void CoreActions::Release(AppContext&) {
-  server_delay_.reset();
+  EndDelayWork();
   devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence
   session_.reset();
 }

@@ -5,9 +5,12 @@
 // CoreActionsOptions. Everything it needs of the core arrives with Attach.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/core/app_actions.h"
 #include "app/core/device_startup.h"
@@ -80,6 +83,7 @@ class CoreActions : public AppActions {
   void OpenChosenSerialPort(AppContext& app) override;
   void ApplyDmxChoice(AppContext& app) override;
   void ApplyOutputDelay(AppContext& app) override;
+  void MeasureOutputDelay(AppContext& app) override;
   void ApplySourceChoice(AppContext& app) override;
   void SaveWindowPosition(AppContext& app, WindowPosition position) override;
   void SaveChannelColour(AppContext& app, int channel, int colour) override;
@@ -92,6 +96,8 @@ class CoreActions : public AppActions {
 
  private:
   void FollowServerDelay(AppContext& app);
+  // Ends the server's figure and the measurement (waiting for it) before the devices go.
+  void EndDelayWork();
   // What the operations share, made when the core attaches.
   struct Session;
   Session& Bind(AppContext& app);
@@ -100,8 +106,13 @@ class CoreActions : public AppActions {
   OpenedInput input_;
   std::unique_ptr<Session> session_;
   DeviceStartup devices_;
-  ControlSettings control_settings_;           // as read at start-up
-  std::unique_ptr<ServerDelay> server_delay_;  // while the server's figure is followed
+  ControlSettings control_settings_;  // as read at start-up
+  // While the server's figure is followed; under delay_mutex_, which the
+  // measurement's thread takes too.
+  std::unique_ptr<ServerDelay> server_delay_;
+  std::mutex delay_mutex_;
+  std::thread measure_thread_;
+  std::atomic<bool> measuring_{false};
 };
 
 }  // namespace lumiglow

@@ -159,6 +159,9 @@ void ProgramCore::RouteControlEvent(ProgramFace& face, const ControlEvent& event
     case ctl::kOutDelayBox:
       steps_.ApplyOutputDelay(context_);
       break;
+    case ctl::kMeasureButton:
+      steps_.MeasureOutputDelay(context_);
+      break;
     case ctl::kExpandButton:
     case ctl::kAutostartAddButton:
     case ctl::kAutostartRemoveButton:

@@ -83,6 +83,7 @@
       });
     });
     $('c90').addEventListener('click', () => send(90, 1));
+    $('c98').addEventListener('click', () => send(98, 1));
   }
 
   function fill(select, items) {
