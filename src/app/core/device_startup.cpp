@@ -64,8 +64,11 @@ std::string DeviceStartup::PortLibraryFile() const {
 void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   if (!engine_ || stage_) return;
   usb_ = std::make_unique<UsbLink>(*hid_, engine_->Ui(), engine_->State(), vid, pid);
-  stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
-  stage_->SetOutputDelayMs(out_delay_ms_);
+  {
+    std::lock_guard lock(stage_mutex_);
+    stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
+    stage_->SetOutputDelayMs(out_delay_ms_);
+  }
   if (dmx_) stage_->Attach(dmx_.get());
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
@@ -76,6 +79,7 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
 }
 
 void DeviceStartup::SetOutputDelayMs(int ms) {
+  std::lock_guard lock(stage_mutex_);
   out_delay_ms_ = ms;
   if (stage_) stage_->SetOutputDelayMs(ms);
 }

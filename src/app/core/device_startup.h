@@ -99,7 +99,10 @@ class DeviceStartup {
   std::unique_ptr<DmxLink> dmx_;
   std::unique_ptr<OutputStage> stage_;
   Engine* engine_ = nullptr;
-  std::atomic<int> out_delay_ms_{0};  // set also by the server-delay follower
+  // The delay and the stage's making, under stage_mutex_: the server-delay
+  // follower and a measurement set the delay from threads of their own.
+  int out_delay_ms_ = 0;
+  std::mutex stage_mutex_;
 
   std::thread poll_thread_;
   std::mutex poll_mutex_;
