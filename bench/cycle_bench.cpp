@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "controls/controls.h"
-#include "long_render.h"
+#include "delay_bench.h"
 #include "engine/engine.h"
+#include "long_render.h"
 #include "platform/audio/clip_source.h"
 #include "platform/audio/demo_clip.h"
 #include "startup_bench.h"
@@ -73,5 +74,7 @@ int main() {
   fftwf_free(out);
   bench::PrintLongRender(render, cycle_ns);
   PrintStartupTimes(LUMIGLOW_BINARY);
+  bench::PrintOutputDelayTiming();
+  bench::PrintCalibrationErrors(LUMIGLOW_BINARY);
   return 0;
 }

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/core/calibrate.h"
 #include "app/core/command_line.h"
 #include "app/core/data_folder_seed.h"
-#include "app/headless/headless_run.h"
 #include "app/core/input_choice.h"
 #include "app/core/list_inputs.h"
 #include "app/core/list_outputs.h"
+#include "app/headless/headless_run.h"
 #include "app/window/window_run.h"
 #include "platform/folder_lock.h"
 #include "platform/program_path.h"
@@ -25,7 +26,8 @@ std::string Absolute(const std::string& path) {
   fs::path absolute = fs::absolute(path, error).lexically_normal();
   if (error) return path;
   // "dir/." normalises to "dir/": drop the slash, the folder is named without it.
-  if (!absolute.has_filename() && absolute != absolute.root_path()) absolute = absolute.parent_path();
+  if (!absolute.has_filename() && absolute != absolute.root_path())
+    absolute = absolute.parent_path();
   return absolute.string();
 }
 
@@ -67,8 +69,7 @@ int main(int argc, char** argv) {
 
   const bool data_dir_given = !options.data_dir.empty();
   if (!data_dir_given) {
-    options.data_dir =
-        lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    options.data_dir = lumiglow::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (options.data_dir.empty()) {
       std::fprintf(stderr, "lumiglow: %s\n",
                    lumiglow::UsageError("neither HOME nor XDG_DATA_HOME names the user's "
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
   }
   options.data_dir = Absolute(options.data_dir);
   if (options.list_outputs) return lumiglow::ListOutputs(options.data_dir, options.ddp);
+  if (options.calibrate) return lumiglow::RunCalibration(options);
   // The window opens a sound file later, from inside the data folder.
   std::string input_error;
   const auto input = lumiglow::ParseInputChoice(options.input, input_error);
@@ -101,10 +103,10 @@ int main(int argc, char** argv) {
     // One live run per data folder: a second would rewrite the first one's files.
     const lumiglow::FolderLock lock = lumiglow::LockDataFolder(options.data_dir);
     if (lock.state == lumiglow::FolderLock::State::kInUse) {
-      std::fprintf(stderr, "lumiglow: the data folder '%s' is in use by %s; stop that run first\n",
-                   options.data_dir.c_str(),
-                   lock.holder ? ("process " + std::to_string(lock.holder)).c_str()
-                               : "another process");
+      std::fprintf(
+          stderr, "lumiglow: the data folder '%s' is in use by %s; stop that run first\n",
+          options.data_dir.c_str(),
+          lock.holder ? ("process " + std::to_string(lock.holder)).c_str() : "another process");
       return 1;
     }
   } else if (!fs::is_directory(options.data_dir) && fs::is_directory(shipped)) {

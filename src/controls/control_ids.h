@@ -30,13 +30,22 @@ inline constexpr int kComPortBox = 91;
 inline constexpr int kDmxUniverseBox = 92;  // -1: no DMX output
 inline constexpr int kDmxStartBox = 93;
 inline constexpr int kSourceBox = 94;  // the sound the lamps listen to
+inline constexpr int kOutDelayBox = 97;
+inline constexpr int kMeasureButton = 98;    // measures OUT_DELAY_MS with the default input      //
+                                             // OUT_DELAY_MS: the devices' lag behind the sound
 inline constexpr int kBandIndicator1 = 303;  // 303..320
 
 inline constexpr int kChannelCount = 18;
 inline constexpr int kHighestNumber = 320;
 
-constexpr int ThresholdBar(int channel) { return kThresholdBar1 + channel - 1; }
-constexpr int PinBox(int pin) { return kPinBox1 + pin - 1; }
-constexpr int BandIndicator(int channel) { return kBandIndicator1 + channel - 1; }
+constexpr int ThresholdBar(int channel) {
+  return kThresholdBar1 + channel - 1;
+}
+constexpr int PinBox(int pin) {
+  return kPinBox1 + pin - 1;
+}
+constexpr int BandIndicator(int channel) {
+  return kBandIndicator1 + channel - 1;
+}
 
 }  // namespace lumiglow::ctl

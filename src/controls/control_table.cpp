@@ -118,8 +118,13 @@ std::vector<ControlSpec> BuildTable() {
   t.push_back(Spin(ctl::kDmxStartBox, "DmxStartBox", {289, 8, 46, 20}, 1, kDmxMaxStart, 1,
                    Ru("Первый DMX-канал")));
   // The sound source, across the bottom row that the widened window adds.
-  t.push_back(Plain(ctl::kSourceBox, "SourceBox", ControlKind::kComboBox, {3, 287, 332, 20}, {},
+  t.push_back(Plain(ctl::kSourceBox, "SourceBox", ControlKind::kComboBox, {3, 287, 210, 20}, {},
                     Ru("Источник звука")));
+  // The output delay in ms beside it, and its measurement: the lamps wait for a late speaker.
+  t.push_back(Plain(ctl::kMeasureButton, "MeasureButton", ControlKind::kPushButton,
+                    {216, 287, 57, 20}, "Measure"));
+  t.push_back(Spin(ctl::kOutDelayBox, "OutDelayBox", {276, 287, 59, 20}, 0, 5000, 0,
+                   Ru("Задержка выхода, мс (колонка играет позже)")));
 
   // Pin panel: labels row by row (left, right), boxes column by column.
   static const char* const kPinNames[18] = {"PD0", "PD1", "PD3", "PD5", "PD6", "PD7",

@@ -17,9 +17,31 @@ void OutputStage::Run(Engine& engine, bool /*silent*/) {
   Send(engine.Ui(), engine.State());
 }
 
-void OutputStage::SetOutputDelay(int cycles) {
-  std::lock_guard lock(send_mutex_);
-  delay_.SetDelay(cycles);
+OutputStage::~OutputStage() {
+  {
+    std::lock_guard lock(queue_mutex_);
+    stop_ = true;
+  }
+  queue_wake_.notify_all();
+  if (sender_.joinable()) sender_.join();
+}
+
+void OutputStage::SetOutputDelayMs(int ms) {
+  ms = ClampOutputDelayMs(ms);
+  bool start = false;
+  {
+    std::lock_guard lock(queue_mutex_);
+    release_.SetDelay(std::chrono::milliseconds(ms), OutputClock::now());
+    delay_ms_ = ms;
+    start = ms > 0 && !sender_.joinable() && !stop_;
+    if (start) sender_ = std::thread([this] { SenderLoop(); });
+  }
+  queue_wake_.notify_all();
+}
+
+int64_t OutputStage::DroppedFrames() {
+  std::lock_guard lock(queue_mutex_);
+  return release_.Dropped();
 }
 
 void OutputStage::Attach(FrameOutput* output) {
@@ -39,42 +61,110 @@ void OutputStage::Locked(const std::function<void()>& change) {
 }
 
 void OutputStage::Send(Controls& controls, SharedState& state) {
-  ChannelFrame now;
-  for (int c = 0; c <= 18; ++c) now.ChannelStates[c] = state.ChannelStates[c];
-  now.LptData = state.LptData;
-  now.LptControl = state.LptControl;
+  TimedFrame timed;
+  timed.cycle = OutputClock::now();
+  for (int c = 0; c <= 18; ++c) timed.frame.ChannelStates[c] = state.ChannelStates[c];
+  timed.frame.LptData = state.LptData;
+  timed.frame.LptControl = state.LptControl;
+  timed.pins = ComposePinBytes(PinMap(controls), timed.frame.ChannelStates);
+  timed.brightness = controls.State(ctl::kBrightBar);
+  timed.lpt_on = controls.State(ctl::kLptButton) == 1;
+
+  if (delay_ms_.load() > 0) {
+    if (state.OutputsSuspended == 1) return;
+    {
+      std::lock_guard lock(queue_mutex_);
+      state_ = &state;
+      release_.Push(timed);
+      if (state.ResendCommands == 1) {
+        state.ResendCommands = 0;
+        const auto commands =
+            CommandBytes(controls.State(ctl::kBrightBar), controls.State(ctl::kStepBar));
+        commands_.insert(commands_.end(), commands.begin(), commands.end());
+      }
+    }
+    queue_wake_.notify_one();
+    return;
+  }
 
   std::lock_guard lock(send_mutex_);
-  // The ring moves every cycle, also while the outputs are suspended.
-  const ChannelFrame frame = delay_.Push(now);
-  if (state.OutputsSuspended == 1) return;
-
-  const PinBytes pins = ComposePinBytes(PinMap(controls), frame.ChannelStates);
-
-  if (usb_) {
-    usb_->SendDeviceByte(pins.PcByte);
-    usb_->SendDeviceByte(pins.PbByte);
-    usb_->SendDeviceByte(pins.PdByte);
+  {
+    // Frames of a delay just ended are older than this one: they never follow it.
+    std::lock_guard queue(queue_mutex_);
+    release_.Clear();
   }
+  if (state.OutputsSuspended == 1) return;
+  std::vector<uint8_t> commands;
   if (state.ResendCommands == 1) {
     // Cleared before the bars are read, so a bar moved after this point sets
     // it again for the next cycle. Cleared also when no controller is open.
     state.ResendCommands = 0;
-    const auto commands =
-        CommandBytes(controls.State(ctl::kBrightBar), controls.State(ctl::kStepBar));
-    if (usb_) {
-      for (uint8_t byte : commands) usb_->SendDeviceByte(byte);
-    }
+    const auto bytes = CommandBytes(controls.State(ctl::kBrightBar), controls.State(ctl::kStepBar));
+    commands.assign(bytes.begin(), bytes.end());
   }
-  if (serial_) serial_->WriteFrame(frame.ChannelStates);
-  if (lpt_) lpt_->WriteRegisters(controls, frame.LptData, frame.LptControl);
-  const int brightness = controls.State(ctl::kBrightBar);
-  for (FrameOutput* output : outputs_) output->WriteFrame(frame, brightness);
+  Write(timed, commands);
+}
+
+void OutputStage::Write(const TimedFrame& timed, const std::vector<uint8_t>& commands) {
+  if (usb_) {
+    usb_->SendDeviceByte(timed.pins.PcByte);
+    usb_->SendDeviceByte(timed.pins.PbByte);
+    usb_->SendDeviceByte(timed.pins.PdByte);
+    for (uint8_t byte : commands) usb_->SendDeviceByte(byte);
+  }
+  if (serial_) serial_->WriteFrame(timed.frame.ChannelStates);
+  if (lpt_) lpt_->WriteRegisters(timed.lpt_on, timed.frame.LptData, timed.frame.LptControl);
+  for (FrameOutput* output : outputs_) output->WriteFrame(timed.frame, timed.brightness);
+}
+
+void OutputStage::SenderLoop() {
+  std::unique_lock queue(queue_mutex_);
+  while (!stop_) {
+    OutputClock::time_point due;
+    const bool waiting = release_.NextDue(due);
+    if (commands_.empty() && (!waiting || OutputClock::now() < due)) {
+      if (waiting) {
+        queue_wake_.wait_until(queue, due);
+      } else {
+        queue_wake_.wait(queue);
+      }
+      continue;
+    }
+    queue.unlock();
+    {
+      // The send lock first, then the queue: a frame taken is written before
+      // the worker (back at no delay) or the exit's all-off can write anything.
+      std::lock_guard send(send_mutex_);
+      std::vector<uint8_t> commands;
+      TimedFrame timed;
+      bool have = false;
+      bool suspended = false;
+      {
+        std::lock_guard again(queue_mutex_);
+        commands.swap(commands_);
+        have = release_.TakeDue(OutputClock::now(), timed);
+        suspended = state_ && state_->OutputsSuspended == 1;
+      }
+      if (!all_off_sent_ && !suspended) {
+        if (have) {
+          Write(timed, commands);
+        } else if (usb_) {
+          for (uint8_t byte : commands) usb_->SendDeviceByte(byte);
+        }
+      }
+    }
+    queue.lock();
+  }
 }
 
 void OutputStage::AllOffSequence(SharedState& state) {
   std::lock_guard lock(send_mutex_);
   state.OutputsSuspended = 1;
+  {
+    std::lock_guard queue(queue_mutex_);
+    release_.Clear();
+    commands_.clear();
+  }
   if (all_off_sent_) return;
   all_off_sent_ = true;
   if (usb_) {

@@ -2,14 +2,21 @@
 // when asked for) to the USB controller, the serial frame, the parallel-port
 // registers. And the all-off sequence the exit path sends once.
 //
+// With an output delay the frames leave from the stage's own sender thread at
+// their cycle's time plus the delay; the worker only hands them in and never
+// waits for a device. Without one the worker sends as it always did.
+//
 // Threads: Run on the worker; AllOffSequence on the user-interface thread. The
 // sending part of a stage and the all-off sequence exclude each other, so a
 // stage that began before OutputsSuspended was set finishes before the all-off
 // bytes go out, and the controller's last bytes are always the all-off ones.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/engine_hooks.h"
@@ -29,14 +36,21 @@ class OutputStage : public CycleStage {
   // Any link may be missing (nullptr): that output is simply not there.
   OutputStage(UsbLink* usb, SerialLink* serial, ParallelPort* lpt)
       : usb_(usb), serial_(serial), lpt_(lpt) {}
+  ~OutputStage() override;
+  OutputStage(const OutputStage&) = delete;
+  OutputStage& operator=(const OutputStage&) = delete;
 
   // One stage, reading the controls and the shared state as they stand.
   void Send(Controls& controls, SharedState& state);
   void Run(Engine& engine, bool silent) override;
 
-  // OUT_DELAY: the devices get the channel states of that many cycles ago
-  // (0..20; 0 sends each cycle's own). Either thread may call.
-  void SetOutputDelay(int cycles);
+  // OUT_DELAY_MS: the devices get each cycle's frame that many milliseconds
+  // after the cycle (0..5000; 0 sends each cycle's own at once). The command
+  // bytes are never delayed. Takes effect at once; either thread may call.
+  void SetOutputDelayMs(int ms);
+  int OutputDelayMs() const { return delay_ms_.load(); }
+  // Frames dropped because more than the queue's five seconds were waiting.
+  int64_t DroppedFrames();
   // Frame outputs (DMX and the later ones) join and leave between two
   // stages; attaching one twice keeps one. Either thread may call.
   void Attach(FrameOutput* output);
@@ -52,13 +66,26 @@ class OutputStage : public CycleStage {
   void AllOffSequence(SharedState& state);
 
  private:
+  void Write(const TimedFrame& timed, const std::vector<uint8_t>& commands);
+  void SenderLoop();
+
   UsbLink* usb_;
   SerialLink* serial_;
   ParallelPort* lpt_;
   std::vector<FrameOutput*> outputs_;  // under send_mutex_
   std::mutex send_mutex_;
-  OutputDelay delay_;  // under send_mutex_
-  bool all_off_sent_ = false;
+  bool all_off_sent_ = false;  // under send_mutex_
+
+  // The delayed frames and the commands waiting for the sender, under
+  // queue_mutex_; the worker takes only this lock while a delay is set.
+  std::mutex queue_mutex_;
+  std::condition_variable queue_wake_;
+  FrameRelease release_;
+  std::vector<uint8_t> commands_;
+  SharedState* state_ = nullptr;  // the state whose OutputsSuspended the sender heeds
+  bool stop_ = false;
+  std::atomic<int> delay_ms_{0};
+  std::thread sender_;  // started with the first delay
 };
 
 }  // namespace lumiglow

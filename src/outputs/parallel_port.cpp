@@ -23,7 +23,11 @@ void ParallelPort::WriteRegisters(const Controls& controls, const SharedState& s
 }
 
 void ParallelPort::WriteRegisters(const Controls& controls, int32_t data, int32_t control) {
-  if (controls.State(ctl::kLptButton) == 1) {
+  WriteRegisters(controls.State(ctl::kLptButton) == 1, data, control);
+}
+
+void ParallelPort::WriteRegisters(bool on, int32_t data, int32_t control) {
+  if (on) {
     LptOut(kLptDataRegister, data);
     LptOut(kLptControlRegister, control);
   } else {

@@ -33,6 +33,8 @@ class ParallelPort {
   void WriteRegisters(const Controls& controls, const SharedState& state);
   // The same with the register values given (the output delay's frame).
   void WriteRegisters(const Controls& controls, int32_t data, int32_t control);
+  // The same with LptButton's state given (read at the frame's cycle).
+  void WriteRegisters(bool on, int32_t data, int32_t control);
   // On exit: data 0, control 11 (all lines low), then the library is released.
   void AllOff();
 

@@ -44,7 +44,7 @@ struct ControlKey {
   int target;  // control number, or the ModeBox entry
 };
 
-constexpr std::array<ControlKey, 33> kControlKeys = {{
+constexpr std::array<ControlKey, 34> kControlKeys = {{
     {"ac55", "Скорость БО из файла", Place::kTooltip, ctl::kSpeedBar},
     {"ac14", "Режим", Place::kTooltip, ctl::kModeBox},
     {"ac15", "Нету", Place::kModeItem, 0},
@@ -75,6 +75,7 @@ constexpr std::array<ControlKey, 33> kControlKeys = {{
      Place::kPinTooltip, 0},
     {"ac58", "DMX-вселенная (пусто: без DMX)", Place::kTooltip, ctl::kDmxUniverseBox},
     {"ac59", "Первый DMX-канал", Place::kTooltip, ctl::kDmxStartBox},
+    {"ac150", "Задержка выхода, мс (колонка играет позже)", Place::kTooltip, ctl::kOutDelayBox},
     {"ac170", "Уровень", Place::kText, ctl::kLevelBar},
     {"ac171", "АРУ", Place::kText, ctl::kAgcBar},
     {"ac172", "Яркость", Place::kText, ctl::kBrightBar},

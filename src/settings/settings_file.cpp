@@ -87,6 +87,16 @@ void ReadColours(DisplayColours& colours) {
   ClosePrefFile();
 }
 
+int ControlSettings::OutputDelayMs() const {
+  return lumiglow::OutputDelayMs(OUT_DELAY_MS, OUT_DELAY);
+}
+
+void SaveOutputDelayMs(int ms) {
+  OpenPrefFile(kSettingFile);
+  WritePrefDecimal("OUT_DELAY_MS", ClampOutputDelayMs(ms));
+  ClosePrefFile();
+}
+
 ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan,
                                     const std::string& ddp_for_run) {
   ControlSettings read;
@@ -99,6 +109,8 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
       controls.SetState(ctl::PinBox(pin), Narrow32(ReadPrefNumber(Numbered("OUT", pin))));
     controls.SetState(ctl::kInvertButton, Narrow32(ReadPrefNumber("Invert")));
     read.OUT_DELAY = ClampOutputDelay(ReadPrefNumber("OUT_DELAY"));
+    if (ReadPrefText("OUT_DELAY_MS", "\n") != "\n")
+      read.OUT_DELAY_MS = ClampOutputDelayMs(ReadPrefNumber("OUT_DELAY_MS"));
     read.dmx = ParseDmxSettings(ReadPrefText("DMX_UNIVERSE", ""), ReadPrefText("DMX_START", ""),
                                 ReadPrefText("DMX_LEVEL", ""));
     ShowDmxSettings(controls, read.dmx);

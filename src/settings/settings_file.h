@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,11 @@ struct ControlSettings {
   bool opened = false;  // setting.dat was read
   std::string RS232;    // the serial port as written ("Нет" when the key is missing)
   int OUT_DELAY = 0;    // cycles the devices lag the engine, 0..20
-  DmxSettings dmx;      // DMX_UNIVERSE, DMX_START and DMX_LEVEL
+  // OUT_DELAY_MS when the file has it (0..5000): the user's own or measured delay.
+  std::optional<int> OUT_DELAY_MS;
+  // The delay in ms the devices get: OUT_DELAY_MS, else OUT_DELAY x 50 ms.
+  int OutputDelayMs() const;
+  DmxSettings dmx;  // DMX_UNIVERSE, DMX_START and DMX_LEVEL
   // The strips: DDP, DDP2 .. DDP8, each with its _PIXELS.
   std::vector<DdpTarget> ddp;
 };
@@ -91,6 +96,9 @@ DmxSettings ChosenDmxSettings(const Controls& controls, bool brightness_level);
 // DMX_UNIVERSE (empty for none) and DMX_START, after a change in the window.
 // DMX_LEVEL is the file's alone and stays as written.
 void SaveDmxSettings(const DmxSettings& dmx);
+
+// OUT_DELAY_MS after the user set or measured it; it replaces OUT_DELAY.
+void SaveOutputDelayMs(int ms);
 
 // The file side of a colour chosen for channel 1..18 (-1: the chooser was
 // cancelled): stored and shown only when LedColor.dat exists. True when the

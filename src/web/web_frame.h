@@ -16,13 +16,14 @@ namespace lumiglow {
 class Engine;
 
 // The controls the page shows and steers, in the order their states travel.
-inline constexpr std::array<int, 35> kWebControls{
+inline constexpr std::array<int, 37> kWebControls{
     ctl::kModeBox, ctl::kEffectBox, ctl::kPresetBox, ctl::kLevelBar, ctl::kAgcBar, ctl::kBrightBar,
     ctl::kStepBar, ctl::kSpeedBar,
     // the 18 threshold bars
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, ctl::kInvertButton,
     ctl::kKeyboardButton, ctl::kLptButton, ctl::kComPortBox, ctl::kDmxUniverseBox,
-    ctl::kDmxStartBox, ctl::kCentreButton, ctl::kSourceBox, ctl::kLanguageBox};
+    ctl::kDmxStartBox, ctl::kCentreButton, ctl::kSourceBox, ctl::kLanguageBox, ctl::kOutDelayBox,
+    ctl::kMeasureButton};
 
 struct WebFrame {
   std::array<uint8_t, 18> lit{};

@@ -80,6 +80,7 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.ports = ItemsOf(controls, ctl::kComPortBox);
   setup.dmx_tips = {Utf8FromCp1251(controls.Tooltip(ctl::kDmxUniverseBox)),
                     Utf8FromCp1251(controls.Tooltip(ctl::kDmxStartBox))};
+  setup.delay_tip = Utf8FromCp1251(controls.Tooltip(ctl::kOutDelayBox));
   for (std::size_t i = 0; i < kWebControls.size(); ++i) {
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
@@ -129,6 +130,7 @@ std::string SetupJson(const WebSetup& setup) {
   AppendString(out, setup.language_tip);
   AppendStrings(out, "ports", setup.ports);
   AppendStrings(out, "dmxTips", setup.dmx_tips);
+  AppendStrings(out, "delayTip", std::array<std::string, 1>{setup.delay_tip});
   AppendStrings(out, "sources", setup.sources);
   AppendStrings(out, "bands", setup.bands);
   out += ",\"r\":";

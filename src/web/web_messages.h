@@ -23,6 +23,7 @@ struct WebSetup {
   std::vector<std::string> modes, effects, presets, ports, sources, languages;  // UTF-8
   std::string language_tip;             // the language box's name, in its own language
   std::array<std::string, 2> dmx_tips;  // what the DMX universe and first-slot boxes mean
+  std::string delay_tip;                // what the output-delay box means
   std::array<std::array<int, 2>, kWebControls.size()> ranges{};  // lowest, highest state
   std::array<std::string, 18> bands;                             // the threshold bars' frequencies
   std::array<int, 19> colours{};                                 // 0xRRGGBB; 0 is the unlit lamp

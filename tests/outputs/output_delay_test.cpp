@@ -7,74 +7,108 @@
 namespace lumiglow {
 namespace {
 
-// Frame n lights channel n % 18 + 1 and carries n in the parallel-port data.
-ChannelFrame Numbered(int n) {
-  ChannelFrame frame;
-  frame.ChannelStates[n % 18 + 1] = 1;
-  frame.LptData = n;
-  frame.LptControl = 4;
-  return frame;
+using std::chrono::milliseconds;
+
+const OutputClock::time_point kStart{};
+
+// Frame n belongs to the cycle at n x 50 ms and carries n in the parallel-port data.
+TimedFrame Cycle(int n) {
+  TimedFrame timed;
+  timed.cycle = kStart + milliseconds(50 * n);
+  timed.frame.ChannelStates[n % 18 + 1] = 1;
+  timed.frame.LptData = n;
+  return timed;
 }
 
-// What comes out for frames 0..count-1 pushed with a delay: -1 for a dark frame.
-std::vector<int> Outputs(OutputDelay& delay, int first, int count) {
+// The frames released at `now`, by number.
+std::vector<int> Released(FrameRelease& release, int now_ms) {
   std::vector<int> out;
-  for (int n = first; n < first + count; ++n) {
-    const ChannelFrame sent = delay.Push(Numbered(n));
-    out.push_back(sent == ChannelFrame{} ? -1 : sent.LptData);
-  }
+  TimedFrame timed;
+  while (release.TakeDue(kStart + milliseconds(now_ms), timed)) out.push_back(timed.frame.LptData);
   return out;
 }
 
-struct DelayCase {
-  int delay;
-  std::vector<int> expected;  // for frames 0..5
+struct ReleaseCase {
+  int delay_ms;
+  int now_ms;
+  std::vector<int> released;  // of frames 0..5 pushed
 };
 
-class OutputDelayTable : public ::testing::TestWithParam<DelayCase> {};
+class FrameReleaseTable : public ::testing::TestWithParam<ReleaseCase> {};
 
-TEST_P(OutputDelayTable, SendsTheFrameOfThatManyCyclesAgoAndDarkBeforeIt) {
-  OutputDelay delay;
-  delay.SetDelay(GetParam().delay);
-  EXPECT_EQ(Outputs(delay, 0, 6), GetParam().expected);
+TEST_P(FrameReleaseTable, ReleasesEachFrameItsDelayAfterItsCycleInOrder) {
+  FrameRelease release;
+  release.SetDelay(milliseconds(GetParam().delay_ms), kStart);
+  for (int n = 0; n < 6; ++n) release.Push(Cycle(n));
+  EXPECT_EQ(Released(release, GetParam().now_ms), GetParam().released);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, OutputDelayTable,
-                         ::testing::Values(DelayCase{0, {0, 1, 2, 3, 4, 5}},
-                                           DelayCase{1, {-1, 0, 1, 2, 3, 4}},
-                                           DelayCase{3, {-1, -1, -1, 0, 1, 2}},
-                                           DelayCase{-5, {0, 1, 2, 3, 4, 5}}));
+INSTANTIATE_TEST_SUITE_P(Delays, FrameReleaseTable,
+                         ::testing::Values(ReleaseCase{0, 0, {0}},
+                                           ReleaseCase{0, 250, {0, 1, 2, 3, 4, 5}},
+                                           ReleaseCase{130, 129, {}}, ReleaseCase{130, 130, {0}},
+                                           ReleaseCase{130, 230, {0, 1, 2}},
+                                           ReleaseCase{5000, 5249, {0, 1, 2, 3, 4}}));
 
-TEST(OutputDelay, TheLongestDelayWrapsTheRingForMoreThanOneRound) {
-  OutputDelay delay;
-  delay.SetDelay(kMaxOutputDelay);
-  const std::vector<int> out = Outputs(delay, 0, 3 * (kMaxOutputDelay + 1));
-  for (int n = 0; n < static_cast<int>(out.size()); ++n)
-    EXPECT_EQ(out[n], n < kMaxOutputDelay ? -1 : n - kMaxOutputDelay) << "frame " << n;
+TEST(FrameRelease, TellsWhenTheOldestFallsDue) {
+  FrameRelease release;
+  OutputClock::time_point due;
+  EXPECT_FALSE(release.NextDue(due));
+  release.SetDelay(milliseconds(200), kStart);
+  release.Push(Cycle(2));
+  ASSERT_TRUE(release.NextDue(due));
+  EXPECT_EQ(due, kStart + milliseconds(300));
 }
 
-TEST(OutputDelay, ZeroDelayPassesEveryFieldUnchanged) {
-  OutputDelay delay;
-  ChannelFrame frame;
-  for (int c = 0; c <= 18; ++c) frame.ChannelStates[c] = c % 2;
-  frame.LptData = 255;
-  frame.LptControl = 0;
-  EXPECT_EQ(delay.Push(frame), frame);
+// A shorter delay skips the frames it makes due at once, but the newest of
+// them; a longer one holds back without repeating anything.
+TEST(FrameRelease, ChangingTheDelayKeepsTheOrderAndRepeatsNothing) {
+  FrameRelease release;
+  release.SetDelay(milliseconds(400), kStart);
+  for (int n = 0; n < 8; ++n) release.Push(Cycle(n));
+  EXPECT_EQ(Released(release, 420), (std::vector<int>{0}));
+  release.SetDelay(milliseconds(100), kStart + milliseconds(420));
+  EXPECT_EQ(Released(release, 420), (std::vector<int>{6}));
+  release.SetDelay(milliseconds(300), kStart + milliseconds(420));
+  EXPECT_EQ(Released(release, 420), (std::vector<int>{}));
+  EXPECT_EQ(Released(release, 650), (std::vector<int>{7}));
 }
 
-// A change while running takes the kept history: longer repeats no frame,
-// shorter skips the frames in between.
-TEST(OutputDelay, ChangingTheDelayUsesTheHistoryKept) {
-  OutputDelay delay;
-  delay.SetDelay(2);
-  EXPECT_EQ(Outputs(delay, 0, 5), (std::vector<int>{-1, -1, 0, 1, 2}));
-  delay.SetDelay(4);
-  EXPECT_EQ(Outputs(delay, 5, 2), (std::vector<int>{1, 2}));
-  delay.SetDelay(0);
-  EXPECT_EQ(Outputs(delay, 7, 2), (std::vector<int>{7, 8}));
+TEST(FrameRelease, MemoryStaysBoundedDroppingTheOldest) {
+  FrameRelease release;
+  release.SetDelay(milliseconds(kMaxOutputDelayMs), kStart);
+  const int pushed = FrameRelease::kCapacity + 10;
+  for (int n = 0; n < pushed; ++n) release.Push(Cycle(n));
+  EXPECT_EQ(release.Waiting(), FrameRelease::kCapacity);
+  EXPECT_EQ(release.Dropped(), 10);
+  EXPECT_EQ(Released(release, 50 * 10 + kMaxOutputDelayMs).front(), 10);
 }
 
-TEST(OutputDelay, ClampHoldsTheKeyInItsRange) {
+// Five seconds of cycles fit without a drop.
+TEST(FrameRelease, HoldsTheLongestDelayAtTwentyCyclesASecond) {
+  EXPECT_GE(FrameRelease::kCapacity * kOutputDelayCycleMs, kMaxOutputDelayMs);
+}
+
+TEST(OutputDelay, MillisecondsComeFromOutDelayMsElseFromWholeCycles) {
+  struct Case {
+    std::optional<int64_t> delay_ms;
+    int64_t cycles;
+    int ms;
+  };
+  const std::vector<Case> cases = {{std::nullopt, 0, 0},
+                                   {std::nullopt, 4, 200},
+                                   {std::nullopt, 99, 1000},
+                                   {std::nullopt, -3, 0},
+                                   {130, 4, 130},
+                                   {0, 4, 0},
+                                   {9000, 0, 5000},
+                                   {-1, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(OutputDelayMs(c.delay_ms, c.cycles), c.ms)
+        << c.delay_ms.value_or(-99) << " " << c.cycles;
+}
+
+TEST(OutputDelay, ClampHoldsTheCyclesInTheirRange) {
   const std::vector<std::pair<int64_t, int>> cases = {{-1, 0},  {0, 0},   {7, 7},
                                                       {20, 20}, {21, 20}, {int64_t{1} << 40, 20}};
   for (const auto& [read, held] : cases) EXPECT_EQ(ClampOutputDelay(read), held) << read;

@@ -119,51 +119,93 @@ TEST_F(OutputStageTest, InversionDoesNotChangeTheAllOffBytes) {
   EXPECT_EQ(hid_.TakeReceived(), kAllOff);
 }
 
-// With OUT_DELAY every device gets the channel states (and parallel-port
-// values) of that many cycles ago; the command bytes are not delayed.
+// Waits, reading the fakes between two sends of the stage's own sender, until
+// `done` holds; false after five seconds.
+template <typename Done>
+bool SenderReaches(OutputStage& stage, Done done) {
+  for (int i = 0; i < 500; ++i) {
+    bool reached = false;
+    stage.Locked([&] { reached = done(); });
+    if (reached) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// With an output delay every device gets the cycle's channel states (and
+// parallel-port values) later, from the sender; the command bytes go at once.
 TEST_F(OutputStageTest, OutputDelayLagsEveryDeviceButNotTheEngine) {
-  stage_.SetOutputDelay(2);
+  stage_.SetOutputDelayMs(30);
   engine_.SetChannel(1, 1);  // OUT1: PdByte bit 0; serial byte 1
   State().LptData = 7;
   State().LptControl = 4;
   State().ResendCommands = 1;
   stage_.Send(controls_, State());
-  EXPECT_EQ(hid_.TakeReceived(), (std::vector<uint8_t>{0x00, 0x40, 0x80, 0xCB, 0xD8, 0xE2}));
-  EXPECT_EQ(port_.TakeWrites(), (std::vector<std::pair<int, int>>{{888, 0}, {890, 11}}));
-  auto frames = ports_.TakeFrames();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].second[1], 0x00);
+  engine_.SetChannel(1, 0);  // the engine moves on; the frame sent is the cycle's
+  controls_.SetState(ctl::kLptButton, 0);
 
-  engine_.SetChannel(1, 0);
-  State().LptData = 0;
-  State().LptControl = 11;
-  stage_.Send(controls_, State());
-  EXPECT_EQ(hid_.TakeReceived(), kAllOff);
-  port_.TakeWrites();
-  ports_.TakeFrames();
-
-  stage_.Send(controls_, State());  // now the first cycle's frame arrives
-  EXPECT_EQ(hid_.TakeReceived(), (std::vector<uint8_t>{0x00, 0x40, 0x81}));
-  EXPECT_EQ(port_.TakeWrites(), (std::vector<std::pair<int, int>>{{888, 7}, {890, 4}}));
-  frames = ports_.TakeFrames();
+  std::vector<uint8_t> bytes;
+  std::vector<std::pair<int, int>> writes;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> frames;
+  ASSERT_TRUE(SenderReaches(stage_, [&] {
+    for (uint8_t b : hid_.TakeReceived()) bytes.push_back(b);
+    for (auto& w : port_.TakeWrites()) writes.push_back(w);
+    for (auto& f : ports_.TakeFrames()) frames.push_back(f);
+    return !frames.empty();
+  }));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0xCB, 0xD8, 0xE2, 0x00, 0x40, 0x81}));
+  EXPECT_EQ(writes, (std::vector<std::pair<int, int>>{{888, 7}, {890, 4}}));
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0].second[1], 0xFE);
-  EXPECT_EQ(State().ChannelStates[1], 0);  // the engine's own state is untouched
+  EXPECT_EQ(State().ChannelStates[1], 0);
+}
+
+// The frames leave in the order and with the contents the cycles made them.
+TEST_F(OutputStageTest, DelayedFramesKeepTheirSequence) {
+  const auto sequence = [&](int delay_ms) {
+    stage_.SetOutputDelayMs(delay_ms);
+    for (int n = 0; n < 30; ++n) {
+      for (int c = 1; c <= 18; ++c) engine_.SetChannel(c, (n * 7 + c) % 3 == 0 ? 1 : 0);
+      stage_.Send(controls_, State());
+    }
+    std::vector<std::vector<uint8_t>> frames;
+    EXPECT_TRUE(SenderReaches(stage_, [&] {
+      for (auto& f : ports_.TakeFrames()) frames.push_back(f.second);
+      return frames.size() >= 30;
+    }));
+    return frames;
+  };
+  const auto direct = sequence(0);
+  EXPECT_EQ(sequence(15), direct);
+}
+
+// The exit's all-off is last: frames still waiting are never sent.
+TEST_F(OutputStageTest, FramesWaitingAtExitNeverFollowTheAllOff) {
+  stage_.SetOutputDelayMs(40);
+  engine_.SetChannel(1, 1);
+  for (int n = 0; n < 3; ++n) stage_.Send(controls_, State());
+  State().OutputsSuspended = 1;
+  stage_.AllOffSequence(State());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  stage_.Locked([&] {
+    EXPECT_EQ(hid_.TakeReceived(), kAllOff);
+    EXPECT_TRUE(ports_.TakeFrames().empty());
+  });
 }
 
 TEST_F(OutputStageTest, DmxFollowsTheDelayedStatesTheBrightnessAndANewTarget) {
   FakeDmxSender sender;
   DmxLink dmx(sender, DmxSettings{3, 1, true}, [](const std::string&) {});
   stage_.Attach(&dmx);
-  stage_.SetOutputDelay(1);
+  stage_.SetOutputDelayMs(20);
   controls_.SetState(ctl::kBrightBar, 5);
   engine_.SetChannel(2, 1);
   stage_.Send(controls_, State());
-  stage_.Send(controls_, State());
-  ASSERT_EQ(sender.sent.size(), 2u);
-  EXPECT_EQ(sender.sent[0][1], 0);  // one cycle late, as every device
-  EXPECT_EQ(sender.sent[1][1], 5 * 17);
+  controls_.SetState(ctl::kBrightBar, 9);  // after the cycle: not this frame's
+  ASSERT_TRUE(SenderReaches(stage_, [&] { return sender.sent.size() == 1; }));
+  stage_.Locked([&] { EXPECT_EQ(sender.sent[0][1], 5 * 17); });
 
+  stage_.SetOutputDelayMs(0);
   stage_.Locked([&] { dmx.Retarget(DmxSettings{3, 11, false}); });
   stage_.Send(controls_, State());
   EXPECT_EQ(sender.sent.back()[11], 255);
@@ -227,8 +269,9 @@ TEST(OutputStageConcurrency, DmxRetargetsBetweenTwoStages) {
 
 // The exit path runs while the worker may be inside a stage: whatever the
 // timing, the controller's last three bytes are the all-off ones.
+// With a delay the sender thread writes too, and the rule holds as well.
 TEST(OutputStageConcurrency, AllOffBytesAreAlwaysTheLastOnes) {
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 60; ++round) {
     FakeHid hid;
     FakePort port;
     Controls controls;
@@ -236,6 +279,7 @@ TEST(OutputStageConcurrency, AllOffBytesAreAlwaysTheLastOnes) {
     UsbLink usb(hid, controls, engine.State(), kVendor, kProduct);
     ParallelPort lpt(port);
     OutputStage stage(&usb, nullptr, &lpt);
+    stage.SetOutputDelayMs(round % 3);
     hid.Attach(kVendor, kProduct);
     usb.PollUsbDevice();
     port.LoadPortLibrary();

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "texts/cp1251.h"
 #include "settings/saving_sequences.h"
 #include "settings_rig.h"
 #include "temp_folder.h"
+#include "texts/cp1251.h"
 
 namespace lumiglow {
 namespace {
@@ -121,6 +121,37 @@ TEST(SettingsFileTest, OutputDelayIsHeldInItsRange) {
     Controls controls;
     EXPECT_EQ(ReadControlSettings(controls).OUT_DELAY, cycles) << text;
   }
+}
+
+// OUT_DELAY=4 alone reads as 200 ms; OUT_DELAY_MS, when there, replaces it.
+TEST(SettingsFileTest, OutputDelayInMillisecondsComesFromEitherKey) {
+  struct Case {
+    std::string text;
+    int ms;
+    bool users;  // OUT_DELAY_MS present
+  };
+  const std::vector<Case> cases = {{"", 0, false},
+                                   {"OUT_DELAY=4\r\n", 200, false},
+                                   {"OUT_DELAY_MS=130\r\n", 130, true},
+                                   {"OUT_DELAY=4\r\nOUT_DELAY_MS=0\r\n", 0, true},
+                                   {"OUT_DELAY_MS=7000\r\n", 5000, true},
+                                   {"OUT_DELAY_MS=-5\r\n", 0, true}};
+  for (const Case& c : cases) {
+    TempFolder folder{TempFolder::kEnter};
+    WriteFile(kSettingFile, "Invert=0\r\n" + c.text);
+    Controls controls;
+    const ControlSettings read = ReadControlSettings(controls);
+    EXPECT_EQ(read.OutputDelayMs(), c.ms) << c.text;
+    EXPECT_EQ(read.OUT_DELAY_MS.has_value(), c.users) << c.text;
+  }
+}
+
+TEST(SettingsFileTest, SavedOutputDelayIsReadBack) {
+  TempFolder folder{TempFolder::kEnter};
+  WriteFile(kSettingFile, "OUT_DELAY=4\r\n");
+  SaveOutputDelayMs(640);
+  Controls controls;
+  EXPECT_EQ(ReadControlSettings(controls).OutputDelayMs(), 640);
 }
 
 TEST(SettingsFileTest, DmxKeysGiveUniverseStartAndLevelAndFillTheBoxes) {

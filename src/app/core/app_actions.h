@@ -71,6 +71,11 @@ class AppActions {
   virtual void OpenChosenSerialPort(AppContext&) {}
   // The DMX universe or start slot box changed: saved, and the output follows.
   virtual void ApplyDmxChoice(AppContext&) {}
+  // The output-delay box changed: the devices follow at once, OUT_DELAY_MS saved.
+  virtual void ApplyOutputDelay(AppContext&) {}
+  // The "Measure" button: the output delay measured with the default input,
+  // in the background; progress and result in the box's tooltip.
+  virtual void MeasureOutputDelay(AppContext&) {}
   // The user chose an entry of the sound-source box: listened to at once, saved.
   virtual void ApplySourceChoice(AppContext&) {}
   virtual void SaveWindowPosition(AppContext&, WindowPosition) {}

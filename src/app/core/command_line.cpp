@@ -188,6 +188,23 @@ const OptionRow kOptionRows[] = {
      "also say what holds for every start (hotkeys that cannot\n"
      "work without a desktop)",
      nullptr, &ProgramOptions::verbose},
+    {"calibrate", 0, nullptr, nullptr,
+     "play clicks into the output, hear them on its monitor and\n"
+     "with the microphone, print the speaker's delay and the\n"
+     "output delay that puts the lamps in step with it, keep\n"
+     "that as OUT_DELAY_MS and end",
+     nullptr, &ProgramOptions::calibrate},
+    {"output", 0, "SINK", kNeedsValue, "the output --calibrate plays into (default: the default)",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.output);
+     }},
+    {"microphone", 0, "SOURCE", kNeedsValue,
+     "the input --calibrate listens with (default: the default)",
+     [](const std::string& name, const std::string& value, ProgramOptions& o) {
+       return TakeText(name, value, o.microphone);
+     }},
+    {"no-save", 0, nullptr, nullptr, "--calibrate only prints what it measured", nullptr,
+     &ProgramOptions::no_save},
     {"list-inputs", 0, nullptr, nullptr, "print the sound server's sources and end", nullptr,
      &ProgramOptions::list_inputs},
     {"list-outputs", 0, nullptr, nullptr,
@@ -281,6 +298,7 @@ std::string UsageText() {
          "                [--trace OUT.csv] [--mode 0..5] [--level 0..60] [--agc 1..60]\n"
          "                [--thresholds t1,...,t18] [--invert] [--keyboard]\n"
          "                [--effect N] [--data-dir DIR] [--plot OUT.png]\n"
+         "       lumiglow --calibrate [--output SINK] [--microphone SOURCE] [--no-save]\n"
          "       lumiglow --list-inputs | --list-outputs | --help | --version\n"
          "       any run: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]\n"
          "\n"
@@ -308,7 +326,8 @@ std::string UsageText() {
          "Russian locales keep the built-in Russian texts, others use English.lng.\n"
          "\n"
          "Exit codes: 0 after a normal end (also a second start, Ctrl+C or SIGTERM);\n"
-         "1 when the sound server cannot be asked (--list-inputs) or another live run\n"
+         "1 when the sound server cannot be asked (--list-inputs), the clicks of\n"
+         "--calibrate were not heard in step, or another live run\n"
          "uses the data folder; 2 for a bad command line, an input that cannot be read,\n"
          "an unwritable trace, picture or data folder.\n";
 }

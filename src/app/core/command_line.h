@@ -4,6 +4,7 @@
 //            [--mode 0..5] [--level 0..60] [--agc 1..60] [--thresholds t1,...,t18] [--invert]
 //            [--keyboard] [--effect N] [--data-dir DIR] [--plot OUT.png]
 //   any of them: [--web [ADDRESS:]PORT] [--ddp HOST[:PORT]]
+//   lumiglow --calibrate [--output SINK] [--microphone SOURCE] [--no-save] [--data-dir DIR]
 //   lumiglow --list-inputs | --list-outputs | --help | --version
 // SOURCE: default, monitor, pulse:NAME, a sound file, or demo. Options take
 // their values as "--opt value" or "--opt=value".
@@ -44,6 +45,10 @@ struct ProgramOptions {
   std::string web;             // --web [ADDRESS:]PORT: the web remote; empty: as setting.dat says
   std::string ddp;             // --ddp HOST[:PORT]: the DDP strip of this run; empty: DDP's
   bool verbose = false;        // --verbose: also what holds for every start (no hotkeys)
+  bool calibrate = false;      // --calibrate: measure the speaker's delay and end
+  std::string output;          // --output SINK: what --calibrate plays into; empty: the default
+  std::string microphone;  // --microphone SOURCE: what --calibrate listens with; empty: the default
+  bool no_save = false;    // --no-save: --calibrate only prints
   // Not an option: a render of a data folder that does not exist reads the
   // shipped files and plays the first preset, as a first start would.
   bool first_preset = false;

@@ -2,14 +2,17 @@
 
 #include <cstdio>
 
+#include "app/core/calibrate.h"
 #include "app/core/effects_startup.h"
 #include "app/core/input_choice.h"
 #include "app/core/input_message.h"
+#include "app/core/server_delay.h"
 #include "app/core/source_chooser.h"
 #include "app/core/threshold_store.h"
 #include "outputs/keyboard_leds.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
+#include "platform/audio/pulse_source.h"
 #include "settings/languages.h"
 #include "settings/pref_number.h"
 #include "settings/presets.h"
@@ -44,7 +47,9 @@ CoreActions::CoreActions(CoreActionsOptions options) : options_(std::move(option
 CoreActions::CoreActions(std::string input, bool input_given)
     : CoreActions(CoreActionsOptions{std::move(input), input_given}) {}
 
-CoreActions::~CoreActions() = default;
+CoreActions::~CoreActions() {
+  EndDelayWork();  // a measurement under way ends before what it uses goes
+}
 
 CoreActions::Session& CoreActions::Bind(AppContext& app) {
   if (!session_) session_ = std::make_unique<Session>(app, options_);
@@ -110,7 +115,8 @@ void CoreActions::ReadControlSettings(AppContext& app) {
   control_settings_ = lumiglow::ReadControlSettings(
       app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); },
       ddp_for_run_);
-  devices_.SetOutputDelay(control_settings_.OUT_DELAY);
+  devices_.SetOutputDelayMs(control_settings_.OutputDelayMs());
+  app.controls.SetState(ctl::kOutDelayBox, control_settings_.OutputDelayMs());
   devices_.SetDmx(control_settings_.dmx);
   if (!options_.offline) devices_.SetDdp(control_settings_.ddp);
 }
@@ -164,6 +170,7 @@ void CoreActions::StartRecording(AppContext& app) {
     SayInput(input_, ChosenLanguage(app.controls).value_or(""));
     input_.source->StartRecording();
   }
+  FollowServerDelay(app);
   if (options_.source_box)
     s.sources = std::make_unique<SourceChooser>(app.controls, app.ui_texts, input_.pulse, heard,
                                                 options_.input_given);
@@ -212,6 +219,68 @@ void CoreActions::ApplyDmxChoice(AppContext& app) {
   devices_.ApplyDmxChoice(app.controls, control_settings_.dmx.brightness_level);
 }
 
+// Listening live with no delay of the user's: the sound server's figure, kept
+// up to date, until the user sets or measures one.
+void CoreActions::FollowServerDelay(AppContext& app) {
+  if (!input_.pulse || options_.offline || control_settings_.OUT_DELAY_MS ||
+      control_settings_.OUT_DELAY != 0)
+    return;
+  PulseRecordingSource* pulse = input_.pulse;
+  server_delay_ = std::make_unique<ServerDelay>(
+      app.controls, [pulse] { return pulse->HeardSource(); },
+      [this](int ms) { devices_.SetOutputDelayMs(ms); });
+}
+
+void CoreActions::EndDelayWork() {
+  if (measure_thread_.joinable()) measure_thread_.join();
+  std::lock_guard lock(delay_mutex_);
+  server_delay_.reset();
+}
+
+// The output the lamps hear (the sink of the monitor), else the default one.
+void CoreActions::MeasureOutputDelay(AppContext& app) {
+  if (measuring_.exchange(true)) return;
+  if (measure_thread_.joinable()) measure_thread_.join();
+  std::string sink;
+  if (input_.pulse) {
+    const std::string heard = input_.pulse->HeardSource();
+    constexpr std::string_view kMonitor = ".monitor";
+    if (heard.ends_with(kMonitor)) sink = heard.substr(0, heard.size() - kMonitor.size());
+  }
+  Controls& controls = app.controls;
+  const std::string tip = controls.Tooltip(ctl::kOutDelayBox);
+  const std::string own_tip = tip.substr(0, tip.find('\n'));
+  controls.SetTooltip(ctl::kOutDelayBox, own_tip + "\nmeasuring: clicks playing into " +
+                                             (sink.empty() ? "the default output" : sink));
+  controls.SetText(ctl::kMeasureButton, "...");
+  measure_thread_ = std::thread([this, &controls, sink, own_tip] {
+    const Measurement m = lumiglow::MeasureOutputDelay(sink, "");
+    if (m.ok) {
+      std::lock_guard lock(delay_mutex_);
+      server_delay_.reset();
+      controls.SetState(ctl::kOutDelayBox, m.output_ms);
+      SaveOutputDelayMs(m.output_ms);
+      devices_.SetOutputDelayMs(m.output_ms);
+    }
+    controls.SetTooltip(
+        ctl::kOutDelayBox,
+        own_tip + "\n" + (m.ok ? SpeakerDelayLine(m) + ", " + OutputDelayLine(m) : m.why));
+    controls.SetText(ctl::kMeasureButton, "Measure");
+    measuring_ = false;
+  });
+}
+
+void CoreActions::ApplyOutputDelay(AppContext& app) {
+  {
+    std::lock_guard lock(delay_mutex_);
+    server_delay_.reset();
+  }
+  const int ms = app.controls.State(ctl::kOutDelayBox);
+  control_settings_.OUT_DELAY_MS = ms;
+  SaveOutputDelayMs(ms);
+  devices_.SetOutputDelayMs(ms);
+}
+
 void CoreActions::SaveWindowPosition(AppContext&, WindowPosition position) {
   lumiglow::SaveWindowPosition(position, position.minimised);
 }
@@ -241,10 +310,12 @@ void CoreActions::SaveOnCloseKeys(AppContext& app, WindowPosition position) {
 }
 
 void CoreActions::AllOffSequence(AppContext&) {
+  EndDelayWork();
   devices_.Exit();
 }
 
 void CoreActions::Release(AppContext&) {
+  EndDelayWork();
   devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence
   session_.reset();
 }

@@ -5,9 +5,12 @@
 // CoreActionsOptions. Everything it needs of the core arrives with Attach.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/core/app_actions.h"
 #include "app/core/device_startup.h"
@@ -18,6 +21,7 @@
 
 namespace lumiglow {
 
+class ServerDelay;
 class SourceChooser;
 class UserMessages;
 
@@ -80,6 +84,8 @@ class CoreActions : public AppActions {
   void SavePreset(AppContext& app, const std::string& name) override;
   void OpenChosenSerialPort(AppContext& app) override;
   void ApplyDmxChoice(AppContext& app) override;
+  void ApplyOutputDelay(AppContext& app) override;
+  void MeasureOutputDelay(AppContext& app) override;
   void ApplySourceChoice(AppContext& app) override;
   void SaveWindowPosition(AppContext& app, WindowPosition position) override;
   void SaveChannelColour(AppContext& app, int channel, int colour) override;
@@ -91,6 +97,9 @@ class CoreActions : public AppActions {
   void Release(AppContext& app) override;
 
  private:
+  void FollowServerDelay(AppContext& app);
+  // Ends the server's figure and the measurement (waiting for it) before the devices go.
+  void EndDelayWork();
   // What the operations share, made when the core attaches.
   struct Session;
   Session& Bind(AppContext& app);
@@ -101,6 +110,12 @@ class CoreActions : public AppActions {
   DeviceStartup devices_;
   ControlSettings control_settings_;  // as read at start-up
   std::string ddp_for_run_;
+  // While the server's figure is followed; under delay_mutex_, which the
+  // measurement's thread takes too.
+  std::unique_ptr<ServerDelay> server_delay_;
+  std::mutex delay_mutex_;
+  std::thread measure_thread_;
+  std::atomic<bool> measuring_{false};
 };
 
 }  // namespace lumiglow

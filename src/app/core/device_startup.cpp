@@ -69,8 +69,11 @@ std::string DeviceStartup::PortLibraryFile() const {
 void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   if (!engine_ || stage_) return;
   usb_ = std::make_unique<UsbLink>(*hid_, engine_->Ui(), engine_->State(), vid, pid);
-  stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
-  stage_->SetOutputDelay(out_delay_);
+  {
+    std::lock_guard lock(stage_mutex_);
+    stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
+    stage_->SetOutputDelayMs(out_delay_ms_);
+  }
   if (dmx_) stage_->Attach(dmx_.get());
   for (DdpStrip& strip : ddp_) stage_->Attach(strip.link.get());
   usb_->PollUsbDevice();
@@ -81,9 +84,10 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   engine_->SetHooks(hooks);
 }
 
-void DeviceStartup::SetOutputDelay(int cycles) {
-  out_delay_ = cycles;
-  if (stage_) stage_->SetOutputDelay(cycles);
+void DeviceStartup::SetOutputDelayMs(int ms) {
+  std::lock_guard lock(stage_mutex_);
+  out_delay_ms_ = ms;
+  if (stage_) stage_->SetOutputDelayMs(ms);
 }
 
 void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_level) {
@@ -137,7 +141,7 @@ void DeviceStartup::SetDdp(const std::vector<DdpTarget>& targets) {
 
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
   Prepare(engine);
-  SetOutputDelay(settings.out_delay);
+  SetOutputDelayMs(settings.out_delay_ms);
   SetDmx(settings.dmx);
   SetDdp(settings.ddp);
   if (settings.settings_opened) ScanSerialPorts(settings.rs232);

@@ -4,6 +4,7 @@
 // stage hooked into the worker cycle, and the all-off sequence on exit.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -35,9 +36,9 @@ struct DeviceSettings {
   uint16_t pid = 0;  // PID
   // The serial scan runs only when the settings file opened.
   bool settings_opened = false;
-  std::string rs232;  // RS232: the device path of the chosen port
-  int out_delay = 0;  // OUT_DELAY: cycles the devices lag the engine
-  DmxSettings dmx;    // DMX_UNIVERSE, DMX_START
+  std::string rs232;     // RS232: the device path of the chosen port
+  int out_delay_ms = 0;  // OUT_DELAY_MS (or OUT_DELAY x 50): the devices' lag
+  DmxSettings dmx;       // DMX_UNIVERSE, DMX_START
   // DDP, DDP2, ... with their pixel counts
   std::vector<DdpTarget> ddp;
 };
@@ -68,8 +69,8 @@ class DeviceStartup {
   void ScanSerialPorts(const std::string& rs232);
   // `poll_thread` false: the caller polls every 500 ms itself (the window's timer).
   void Start(uint16_t vid, uint16_t pid, bool poll_thread = true);
-  // OUT_DELAY, before or after Start.
-  void SetOutputDelay(int cycles);
+  // The output delay in ms, before or after Start.
+  void SetOutputDelayMs(int ms);
   // DMX_UNIVERSE, DMX_START and DMX_LEVEL, before or after Start: a universe
   // turns the DMX output on (through olad; its state changes are lines on
   // standard error), none turns it off.
@@ -111,7 +112,10 @@ class DeviceStartup {
   std::vector<DdpStrip> ddp_;
   std::unique_ptr<OutputStage> stage_;
   Engine* engine_ = nullptr;
-  int out_delay_ = 0;
+  // The delay and the stage's making, under stage_mutex_: the server-delay
+  // follower and a measurement set the delay from threads of their own.
+  int out_delay_ms_ = 0;
+  std::mutex stage_mutex_;
 
   std::thread poll_thread_;
   std::mutex poll_mutex_;

@@ -156,6 +156,12 @@ void ProgramCore::RouteControlEvent(ProgramFace& face, const ControlEvent& event
     case ctl::kSourceBox:
       steps_.ApplySourceChoice(context_);
       break;
+    case ctl::kOutDelayBox:
+      steps_.ApplyOutputDelay(context_);
+      break;
+    case ctl::kMeasureButton:
+      steps_.MeasureOutputDelay(context_);
+      break;
     case ctl::kExpandButton:
     case ctl::kAutostartAddButton:
     case ctl::kAutostartRemoveButton:

@@ -5,7 +5,8 @@
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
   const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [20, 'languages'], [94, 'sources'], [91, 'ports']];
-  const NUMBERS = [92, 93]; // the DMX universe (empty: no DMX) and its first slot
+  // The DMX universe (empty: no DMX) and its first slot; the output delay in ms.
+  const NUMBERS = [92, 93, 97];
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
   let states = [];
@@ -82,6 +83,7 @@
       });
     });
     $('c90').addEventListener('click', () => send(90, 1));
+    $('c98').addEventListener('click', () => send(98, 1));
   }
 
   function fill(select, items) {
@@ -113,7 +115,8 @@
     });
     // The serial box's empty entry is "no port".
     BOXES.forEach(([n, key]) => fill($('c' + n), m[key].map((t) => (n === 91 && !t ? m.tx[26] : t))));
-    NUMBERS.forEach((n, i) => { $('c' + n).title = m.dmxTips[i]; });
+    NUMBERS.forEach((n, i) => { $('c' + n).title = i < 2 ? m.dmxTips[i] : m.delayTip[0]; });
+    $('delayTip').textContent = m.delayTip[0];
     $('c92').placeholder = m.tx[26];
     status();
   }
