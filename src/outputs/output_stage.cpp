@@ -46,7 +46,7 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
 
   std::lock_guard lock(send_mutex_);
   // The ring moves every cycle, also while the outputs are suspended.
-  const ChannelFrame frame = delay_.Push(now);
+  const ChannelFrame frame = relay_hold_.Apply(delay_.Push(now), std::chrono::steady_clock::now());
   if (state.OutputsSuspended == 1) return;
 
   const PinBytes pins = ComposePinBytes(PinMap(controls), frame.ChannelStates);

@@ -14,6 +14,7 @@
 
 #include "engine/engine_hooks.h"
 #include "outputs/output_delay.h"
+#include "outputs/relay_hold.h"
 
 namespace lumiglow {
 
@@ -43,6 +44,8 @@ class OutputStage : public CycleStage {
   void Detach(FrameOutput* output);
   // Runs `change` between two stages (an output's new settings).
   void Locked(const std::function<void()>& change);
+  // RELAY_MIN_MS, applied to every output; change it under Locked.
+  RelayHold& Relays() { return relay_hold_; }
 
   // Sets OutputsSuspended (the exit path has already set it; setting it here
   // too means nothing can follow), then 0x00, 0x40, 0x80 to the controller,
@@ -58,6 +61,8 @@ class OutputStage : public CycleStage {
   std::vector<FrameOutput*> outputs_;  // under send_mutex_
   std::mutex send_mutex_;
   OutputDelay delay_;  // under send_mutex_
+  // RELAY_MIN_MS; under send_mutex_
+  RelayHold relay_hold_;
   bool all_off_sent_ = false;
 };
 

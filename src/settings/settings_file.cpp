@@ -3,6 +3,7 @@
 #include <string>
 
 #include "outputs/output_delay.h"
+#include "outputs/relay_hold.h"
 #include "settings/first_language.h"
 #include "settings/pref_file.h"
 #include "settings/pref_number.h"
@@ -80,6 +81,9 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
     read.dmx = ParseDmxSettings(ReadPrefText("DMX_UNIVERSE", ""), ReadPrefText("DMX_START", ""),
                                 ReadPrefText("DMX_LEVEL", ""));
     ShowDmxSettings(controls, read.dmx);
+    read.gpio = ParseGpioSettings(ReadPrefText("GPIO_CHIP", ""), ReadPrefText("GPIO_LINES", ""),
+                                  ReadPrefText("GPIO_ACTIVE_LOW", ""));
+    read.RELAY_MIN_MS = ClampRelayMinMs(ReadPrefNumber("RELAY_MIN_MS"));
     read.RS232 = ReadPrefText("RS232", NoText());
     if (scan) scan(read.RS232);
   }

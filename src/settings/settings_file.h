@@ -12,6 +12,7 @@
 #include "engine/engine_hooks.h"
 #include "engine/shared_state.h"
 #include "outputs/dmx_link.h"
+#include "outputs/gpio_output.h"
 #include "settings/current_files.h"
 #include "settings/settings_context.h"
 
@@ -40,6 +41,9 @@ struct ControlSettings {
   std::string RS232;    // the serial port as written ("Нет" when the key is missing)
   int OUT_DELAY = 0;    // cycles the devices lag the engine, 0..20
   DmxSettings dmx;      // DMX_UNIVERSE, DMX_START and DMX_LEVEL
+  GpioSettings gpio;    // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW
+  // The least time a switched channel keeps its state, 0..60000 ms.
+  int RELAY_MIN_MS = 0;
 };
 
 // The serial-port scan with the RS232 text. It runs while this thread has
@@ -48,7 +52,8 @@ using SerialPortScan = std::function<void(const std::string& rs232)>;
 
 // Thresholds fr1..fr18, KEY_LED, LPT_LED, OUT1..OUT18 and Invert into their
 // controls, OUT_DELAY (held at 0..20), DMX_UNIVERSE, DMX_START (also into
-// their boxes) and DMX_LEVEL, then the serial-port scan. Without the file nothing happens: the
+// their boxes) and DMX_LEVEL, GPIO_CHIP, GPIO_LINES, GPIO_ACTIVE_LOW and
+// RELAY_MIN_MS (held at 0..60000), then the serial-port scan. Without the file nothing happens: the
 // controls keep their start positions and no scan runs.
 ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& scan = {});
 

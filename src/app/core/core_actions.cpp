@@ -109,6 +109,8 @@ void CoreActions::ReadControlSettings(AppContext& app) {
       app.controls, [this](const std::string& rs232) { devices_.ScanSerialPorts(rs232); });
   devices_.SetOutputDelay(control_settings_.OUT_DELAY);
   devices_.SetDmx(control_settings_.dmx);
+  devices_.SetGpio(control_settings_.gpio);
+  devices_.SetRelayMinMs(control_settings_.RELAY_MIN_MS);
 }
 
 void CoreActions::HoldThresholdsForRun(AppContext& app, const std::array<int, 18>& bars) {

@@ -8,6 +8,7 @@
 #include "outputs/parallel_port.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
+#include "platform/gpio_chardev.h"
 #include "platform/hidapi_access.h"
 #include "platform/ieee1284_port.h"
 #include "platform/ola_dmx_sender.h"
@@ -67,6 +68,8 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   stage_ = std::make_unique<OutputStage>(usb_.get(), serial_.get(), lpt_.get());
   stage_->SetOutputDelay(out_delay_);
   if (dmx_) stage_->Attach(dmx_.get());
+  if (gpio_) stage_->Attach(gpio_.get());
+  stage_->Relays().SetMinimum(std::chrono::milliseconds(relay_min_ms_));
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
 
@@ -104,10 +107,35 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   if (stage_) stage_->Attach(dmx_.get());
 }
 
+void DeviceStartup::SetGpio(const GpioSettings& gpio) {
+  if (gpio_) {
+    if (stage_) {
+      stage_->Locked([&] { gpio_->Retarget(gpio); });
+    } else {
+      gpio_->Retarget(gpio);
+    }
+    return;
+  }
+  // No chip is opened until lines are named.
+  if (!gpio.Enabled()) return;
+  gpio_lines_ = std::make_unique<GpioChardevLines>();
+  gpio_ = std::make_unique<GpioOutput>(*gpio_lines_, gpio, [](const std::string& line) {
+    std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+  });
+  if (stage_) stage_->Attach(gpio_.get());
+}
+
+void DeviceStartup::SetRelayMinMs(int ms) {
+  relay_min_ms_ = ms;
+  if (stage_) stage_->Locked([&] { stage_->Relays().SetMinimum(std::chrono::milliseconds(ms)); });
+}
+
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
   Prepare(engine);
   SetOutputDelay(settings.out_delay);
   SetDmx(settings.dmx);
+  SetGpio(settings.gpio);
+  SetRelayMinMs(settings.relay_min_ms);
   if (settings.settings_opened) ScanSerialPorts(settings.rs232);
   Start(settings.vid, settings.pid);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "outputs/dmx_link.h"
+#include "outputs/gpio_output.h"
 #include "outputs/hid_access.h"
 #include "outputs/port_access.h"
 #include "outputs/serial_port_access.h"
@@ -36,6 +37,9 @@ struct DeviceSettings {
   std::string rs232;  // RS232: the device path of the chosen port
   int out_delay = 0;  // OUT_DELAY: cycles the devices lag the engine
   DmxSettings dmx;    // DMX_UNIVERSE, DMX_START
+  GpioSettings gpio;  // GPIO_CHIP, GPIO_LINES, GPIO_ACTIVE_LOW
+  // RELAY_MIN_MS
+  int relay_min_ms = 0;
 };
 
 class DeviceStartup {
@@ -73,7 +77,13 @@ class DeviceStartup {
   // The DMX boxes changed by the user: DMX_UNIVERSE and DMX_START saved, and
   // the output follows. `brightness_level`: DMX_LEVEL, which only the file sets.
   void ApplyDmxChoice(const Controls& controls, bool brightness_level);
-  // All three at once, from the values the settings file gave.
+  // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW, before or after Start: a chip
+  // with lines turns the GPIO output on (its state changes are lines on
+  // standard error), none turns it off.
+  void SetGpio(const GpioSettings& gpio);
+  // RELAY_MIN_MS (milliseconds, 0 = off), before or after Start.
+  void SetRelayMinMs(int ms);
+  // All of them at once, from the values the settings file gave.
   void Start(Engine& engine, const DeviceSettings& settings);
 
   // The exit path's device part: OutputsSuspended, the poll stopped, the
@@ -96,9 +106,12 @@ class DeviceStartup {
   std::unique_ptr<SerialLink> serial_;
   std::unique_ptr<DmxSender> dmx_sender_;
   std::unique_ptr<DmxLink> dmx_;
+  std::unique_ptr<GpioLines> gpio_lines_;
+  std::unique_ptr<GpioOutput> gpio_;
   std::unique_ptr<OutputStage> stage_;
   Engine* engine_ = nullptr;
   int out_delay_ = 0;
+  int relay_min_ms_ = 0;
 
   std::thread poll_thread_;
   std::mutex poll_mutex_;
