@@ -140,8 +140,8 @@ bool GpioOutput::EnsureHeld() {
 
 void GpioOutput::WriteFrame(const ChannelFrame& frame, int /*brightness*/) {
   if (all_off_ || !EnsureHeld()) return;
+  // Every cycle, changed or not, as the other outputs get theirs.
   const uint64_t values = GpioLineValues(map_, frame.ChannelStates);
-  if (sent_ == values) return;
   if (lines_.Set(values)) {
     sent_ = values;
     return;

@@ -114,15 +114,15 @@ class GpioOutputTest : public ::testing::Test {
   std::chrono::steady_clock::time_point now_{std::chrono::hours(1)};
 };
 
-TEST_F(GpioOutputTest, LinesAreSetOnChangeAndGoOffAndBackAtTheExit) {
+TEST_F(GpioOutputTest, LinesAreSetEachCycleAndGoOffAndBackAtTheExit) {
   GpioOutput output = Make("4,5", "1");
   output.WriteFrame(Lit({1}), 15);
   output.WriteFrame(Lit({1}), 15);
   output.WriteFrame(Lit({1, 2}), 15);
   output.AllOff();
   output.WriteFrame(Lit({2}), 15);
-  EXPECT_EQ(fake_.log, (std::vector<std::string>{"request gpiochip0 low 2", "set 1", "set 3",
-                                                 "set 0", "release"}));
+  EXPECT_EQ(fake_.log, (std::vector<std::string>{"request gpiochip0 low 2", "set 1", "set 1",
+                                                 "set 3", "set 0", "release"}));
   EXPECT_EQ(said_, (std::vector<std::string>{"GPIO output on gpiochip0, lines 4 5 (active low)"}));
 }
 
