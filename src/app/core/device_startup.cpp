@@ -91,11 +91,7 @@ void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_lev
 
 void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   if (dmx_) {
-    if (stage_) {
-      stage_->Locked([&] { dmx_->Retarget(dmx); });
-    } else {
-      dmx_->Retarget(dmx);
-    }
+    BetweenStages([&] { dmx_->Retarget(dmx); });
     return;
   }
   // No link until a universe is chosen: the daemon is never asked otherwise.
@@ -109,11 +105,7 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
 
 void DeviceStartup::SetGpio(const GpioSettings& gpio) {
   if (gpio_) {
-    if (stage_) {
-      stage_->Locked([&] { gpio_->Retarget(gpio); });
-    } else {
-      gpio_->Retarget(gpio);
-    }
+    BetweenStages([&] { gpio_->Retarget(gpio); });
     return;
   }
   // No chip is opened until lines are named.
@@ -128,6 +120,14 @@ void DeviceStartup::SetGpio(const GpioSettings& gpio) {
 void DeviceStartup::SetRelayMinMs(int ms) {
   relay_min_ms_ = ms;
   if (stage_) stage_->Locked([&] { stage_->Relays().SetMinimum(std::chrono::milliseconds(ms)); });
+}
+
+void DeviceStartup::BetweenStages(const std::function<void()>& change) {
+  if (stage_) {
+    stage_->Locked(change);
+  } else {
+    change();
+  }
 }
 
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {

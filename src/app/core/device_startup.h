@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -97,6 +98,8 @@ class DeviceStartup {
 
  private:
   void PollLoop();
+  // An output's new settings, between two stages once the stage runs.
+  void BetweenStages(const std::function<void()>& change);
 
   std::unique_ptr<HidAccess> hid_;
   std::unique_ptr<SerialPortAccess> serial_ports_;
