@@ -134,7 +134,6 @@ bool GpioOutput::EnsureHeld() {
     said_ = line;
     say_(line);
   }
-  if (held_) sent_ = 0;  // requested with every line off
   return held_;
 }
 
@@ -142,13 +141,9 @@ void GpioOutput::WriteFrame(const ChannelFrame& frame, int /*brightness*/) {
   if (all_off_ || !EnsureHeld()) return;
   // Every cycle, changed or not, as the other outputs get theirs.
   const uint64_t values = GpioLineValues(map_, frame.ChannelStates);
-  if (lines_.Set(values)) {
-    sent_ = values;
-    return;
-  }
+  if (lines_.Set(values)) return;
   lines_.Release();
   held_ = false;
-  sent_.reset();
   last_try_ = clock_();
   said_ = "GPIO output: " + settings_.chip + " went away; trying again";
   say_(*said_);
@@ -156,10 +151,10 @@ void GpioOutput::WriteFrame(const ChannelFrame& frame, int /*brightness*/) {
 
 void GpioOutput::LetGo() {
   if (!held_) return;
-  if (sent_ != 0) lines_.Set(0);
+  // Off before letting go: a released line keeps the level it had.
+  lines_.Set(0);
   lines_.Release();
   held_ = false;
-  sent_.reset();
 }
 
 void GpioOutput::AllOff() {

@@ -98,7 +98,6 @@ class GpioOutput : public FrameOutput {
   Clock clock_;
   bool held_ = false;
   bool tried_ = false;
-  std::optional<uint64_t> sent_;     // the values the lines hold
   std::optional<std::string> said_;  // the last line told
   std::chrono::steady_clock::time_point last_try_{};
   bool all_off_ = false;
