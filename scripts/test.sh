@@ -61,6 +61,19 @@ build/bench/lumiglow_bench
 # CPU of a live instance with the web remote off, on and idle, and on with 5 viewers.
 build/bench/lumiglow_web_bench 20
 
+# arm64 under emulation and the arm64 GPIO rig, on a machine set up for the
+# cross build (scripts/build-arm64.sh --setup --tests; it adds the arm64
+# architecture, so it is not part of install-deps.sh). The cross build of the
+# test programs lands in build/arm64.
+if dpkg --print-foreign-architectures | grep -qx arm64 && command -v qemu-aarch64-static >/dev/null &&
+  command -v aarch64-linux-gnu-g++ >/dev/null; then
+  echo "== arm64 under emulation"
+  cmake build -DLUMIGLOW_ARM64_TESTS=ON >/dev/null && cmake --build build --target test_rig_gpio
+  ctest --test-dir build --output-on-failure --no-tests=error -L '^(arm64|gpio)$'
+else
+  echo "== arm64 under emulation: skipped, this machine is not set up (scripts/build-arm64.sh --setup --tests)"
+fi
+
 tree_after=$(git status --porcelain --untracked-files=all 2>/dev/null || true)
 if [ "$tree_before" != "$tree_after" ]; then
   echo "== the tests changed the source tree:"
