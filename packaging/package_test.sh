@@ -23,6 +23,7 @@ program="$work/root/usr/bin/lumiglow"
 for f in usr/share/lumiglow/effect.sdu usr/share/lumiglow/English.lng \
   usr/share/applications/lumiglow.desktop usr/share/man/man1/lumiglow.1.gz \
   usr/lib/udev/rules.d/70-lumiglow.rules usr/lib/udev/rules.d/71-lumiglow-leds.rules \
+  usr/lib/udev/rules.d/72-lumiglow-gpio.rules \
   usr/share/icons/hicolor/64x64/apps/lumiglow.png \
   usr/lib/systemd/user/lumiglow-headless.service; do
   [ -f "$work/root/$f" ] || { echo "missing from the package: $f"; exit 1; }

@@ -75,6 +75,7 @@ install_udev_rule() {
 if [ "$with_udev" -eq 1 ]; then
   install_udev_rule 70-lumiglow.rules hidraw
   install_udev_rule 71-lumiglow-leds.rules leds
+  install_udev_rule 72-lumiglow-gpio.rules gpio
 fi
 
 missing=()

@@ -69,6 +69,20 @@ build/bench/lumiglow_bench
 # CPU of a live instance with the web remote off, on and idle, and on with 5 viewers.
 build/bench/lumiglow_web_bench 20
 
+# arm64 under emulation and the arm64 GPIO rig, asked for with
+# LUMIGLOW_ARM64_TESTS=1 on a machine set up for the cross build
+# (scripts/build-arm64.sh --setup --tests; it adds the arm64 architecture, so it
+# is not part of install-deps.sh). The cross build of the test programs lands in
+# build/arm64 and takes longer than the rest of this script on two cores.
+if [ "${LUMIGLOW_ARM64_TESTS:-0}" = 1 ] && dpkg --print-foreign-architectures | grep -qx arm64 &&
+  command -v qemu-aarch64-static >/dev/null && command -v aarch64-linux-gnu-g++ >/dev/null; then
+  echo "== arm64 under emulation"
+  cmake build -DLUMIGLOW_ARM64_TESTS=ON >/dev/null && cmake --build build --target test_rig_gpio
+  ctest --test-dir build --output-on-failure --no-tests=error -L '^(arm64|gpio)$'
+else
+  echo "== arm64 under emulation: not asked for (LUMIGLOW_ARM64_TESTS=1, after scripts/build-arm64.sh --setup --tests)"
+fi
+
 tree_after=$(tree_state)
 if [ "$tree_before" != "$tree_after" ]; then
   echo "== the tests changed the source tree:"

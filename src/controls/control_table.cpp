@@ -122,7 +122,7 @@ std::vector<ControlSpec> BuildTable() {
                     Ru("Источник звука")));
   // The output delay in ms beside it, and its measurement: the lamps wait for a late speaker.
   t.push_back(Plain(ctl::kMeasureButton, "MeasureButton", ControlKind::kPushButton,
-                    {216, 287, 57, 20}, "Measure"));
+                    {216, 287, 57, 20}, Ru("Измерить")));
   t.push_back(Spin(ctl::kOutDelayBox, "OutDelayBox", {276, 287, 59, 20}, 0, 5000, 0,
                    Ru("Задержка выхода, мс (колонка играет позже)")));
 

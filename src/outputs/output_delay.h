@@ -43,6 +43,7 @@ using OutputClock = std::chrono::steady_clock;
 struct TimedFrame {
   OutputClock::time_point cycle;
   ChannelFrame frame;
+  std::array<int, 18> pin_map{};  // the pin boxes of that cycle
   PinBytes pins;
   int brightness = 0;   // BrightBar
   bool lpt_on = false;  // LptButton

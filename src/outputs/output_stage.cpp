@@ -66,7 +66,8 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
   for (int c = 0; c <= 18; ++c) timed.frame.ChannelStates[c] = state.ChannelStates[c];
   timed.frame.LptData = state.LptData;
   timed.frame.LptControl = state.LptControl;
-  timed.pins = ComposePinBytes(PinMap(controls), timed.frame.ChannelStates);
+  timed.pin_map = PinMap(controls);
+  timed.pins = ComposePinBytes(timed.pin_map, timed.frame.ChannelStates);
   timed.brightness = controls.State(ctl::kBrightBar);
   timed.lpt_on = controls.State(ctl::kLptButton) == 1;
 
@@ -105,7 +106,13 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
   Write(timed, commands);
 }
 
-void OutputStage::Write(const TimedFrame& timed, const std::vector<uint8_t>& commands) {
+void OutputStage::Write(const TimedFrame& due, const std::vector<uint8_t>& commands) {
+  // RELAY_MIN_MS holds back channels that switched too lately, as the frame leaves.
+  TimedFrame timed = due;
+  if (relay_hold_.Minimum().count() > 0) {
+    timed.frame = relay_hold_.Apply(due.frame, OutputClock::now());
+    timed.pins = ComposePinBytes(timed.pin_map, timed.frame.ChannelStates);
+  }
   if (usb_) {
     usb_->SendDeviceByte(timed.pins.PcByte);
     usb_->SendDeviceByte(timed.pins.PbByte);

@@ -21,6 +21,7 @@
 
 #include "engine/engine_hooks.h"
 #include "outputs/output_delay.h"
+#include "outputs/relay_hold.h"
 
 namespace lumiglow {
 
@@ -57,6 +58,8 @@ class OutputStage : public CycleStage {
   void Detach(FrameOutput* output);
   // Runs `change` between two stages (an output's new settings).
   void Locked(const std::function<void()>& change);
+  // RELAY_MIN_MS, applied to every output; change it under Locked.
+  RelayHold& Relays() { return relay_hold_; }
 
   // Sets OutputsSuspended (the exit path has already set it; setting it here
   // too means nothing can follow), then 0x00, 0x40, 0x80 to the controller,
@@ -75,6 +78,7 @@ class OutputStage : public CycleStage {
   std::vector<FrameOutput*> outputs_;  // under send_mutex_
   std::mutex send_mutex_;
   bool all_off_sent_ = false;  // under send_mutex_
+  RelayHold relay_hold_;       // RELAY_MIN_MS; under send_mutex_
 
   // The delayed frames and the commands waiting for the sender, under
   // queue_mutex_; the worker takes only this lock while a delay is set.

@@ -44,7 +44,7 @@ struct ControlKey {
   int target;  // control number, or the ModeBox entry
 };
 
-constexpr std::array<ControlKey, 34> kControlKeys = {{
+constexpr std::array<ControlKey, 35> kControlKeys = {{
     {"ac55", "Скорость БО из файла", Place::kTooltip, ctl::kSpeedBar},
     {"ac14", "Режим", Place::kTooltip, ctl::kModeBox},
     {"ac15", "Нету", Place::kModeItem, 0},
@@ -80,6 +80,7 @@ constexpr std::array<ControlKey, 34> kControlKeys = {{
     {"ac171", "АРУ", Place::kText, ctl::kAgcBar},
     {"ac172", "Яркость", Place::kText, ctl::kBrightBar},
     {"ac173", "Шаг", Place::kText, ctl::kStepBar},
+    {"ac174", "Измерить", Place::kText, ctl::kMeasureButton},
 }};
 
 // Boxes whose entries may be rewritten, so their selections are noted first.

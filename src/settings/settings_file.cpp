@@ -3,6 +3,7 @@
 #include <string>
 
 #include "outputs/output_delay.h"
+#include "outputs/relay_hold.h"
 #include "settings/first_language.h"
 #include "settings/pref_file.h"
 #include "settings/pref_number.h"
@@ -115,6 +116,9 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
                                 ReadPrefText("DMX_LEVEL", ""));
     ShowDmxSettings(controls, read.dmx);
     read.ddp = ReadDdpTargets(ddp_for_run);
+    read.gpio = ParseGpioSettings(ReadPrefText("GPIO_CHIP", ""), ReadPrefText("GPIO_LINES", ""),
+                                  ReadPrefText("GPIO_ACTIVE_LOW", ""));
+    read.RELAY_MIN_MS = ClampRelayMinMs(ReadPrefNumber("RELAY_MIN_MS"));
     read.RS232 = ReadPrefText("RS232", NoText());
     if (scan) scan(read.RS232);
   }

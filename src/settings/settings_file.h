@@ -15,6 +15,7 @@
 #include "engine/shared_state.h"
 #include "outputs/ddp_frame.h"
 #include "outputs/dmx_link.h"
+#include "outputs/gpio_output.h"
 #include "settings/current_files.h"
 #include "settings/settings_context.h"
 
@@ -49,6 +50,9 @@ struct ControlSettings {
   DmxSettings dmx;  // DMX_UNIVERSE, DMX_START and DMX_LEVEL
   // The strips: DDP, DDP2 .. DDP8, each with its _PIXELS.
   std::vector<DdpTarget> ddp;
+  GpioSettings gpio;  // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW
+  // The least time a switched channel keeps its state, 0..60000 ms.
+  int RELAY_MIN_MS = 0;
 };
 
 // The DDP keys of strip 1..8: DDP, DDP_PIXELS; DDP2, DDP2_PIXELS; ...
@@ -62,7 +66,8 @@ using SerialPortScan = std::function<void(const std::string& rs232)>;
 
 // Thresholds fr1..fr18, KEY_LED, LPT_LED, OUT1..OUT18 and Invert into their
 // controls, OUT_DELAY (held at 0..20), DMX_UNIVERSE, DMX_START (also into
-// their boxes) and DMX_LEVEL, then the serial-port scan. Without the file nothing happens: the
+// their boxes) and DMX_LEVEL, GPIO_CHIP, GPIO_LINES, GPIO_ACTIVE_LOW and
+// RELAY_MIN_MS (held at 0..60000), then the serial-port scan. Without the file nothing happens: the
 // controls keep their start positions and no scan runs.
 // `ddp_for_run`: --ddp's address, which stands for DDP's in this run (the
 // file keeps its own).

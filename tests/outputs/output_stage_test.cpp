@@ -193,6 +193,27 @@ TEST_F(OutputStageTest, FramesWaitingAtExitNeverFollowTheAllOff) {
   });
 }
 
+// RELAY_MIN_MS: a channel just switched on stays on at every device (a minute
+// is far longer than these two stages take).
+TEST_F(OutputStageTest, RelayMinimumKeepsASwitchedChannelOnAtEveryDevice) {
+  stage_.Locked([&] { stage_.Relays().SetMinimum(std::chrono::minutes(1)); });
+  engine_.SetChannel(5, 1);  // OUT5: PdByte bit 4; parallel-port data bit 1
+  State().LptData = 2;
+  stage_.Send(controls_, State());
+  hid_.TakeReceived();
+  port_.TakeWrites();
+  ports_.TakeFrames();
+
+  engine_.SetChannel(5, 0);
+  State().LptData = 0;
+  stage_.Send(controls_, State());
+  EXPECT_EQ(hid_.TakeReceived(), (std::vector<uint8_t>{0x00, 0x40, 0x90}));
+  EXPECT_EQ(port_.TakeWrites(), (std::vector<std::pair<int, int>>{{888, 2}, {890, 11}}));
+  const auto frames = ports_.TakeFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].second[5], 0xFE);
+}
+
 TEST_F(OutputStageTest, DmxFollowsTheDelayedStatesTheBrightnessAndANewTarget) {
   FakeDmxSender sender;
   DmxLink dmx(sender, DmxSettings{3, 1, true}, [](const std::string&) {});

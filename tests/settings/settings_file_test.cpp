@@ -165,6 +165,31 @@ TEST(SettingsFileTest, DmxKeysGiveUniverseStartAndLevelAndFillTheBoxes) {
   EXPECT_EQ(ChosenDmxSettings(controls, true), dmx);
 }
 
+TEST(SettingsFileTest, GpioAndRelayKeysAsWritten) {
+  struct Case {
+    std::string text;
+    GpioSettings gpio;
+    int relay_min_ms;
+  };
+  const Case cases[] = {
+      {"Invert=0\r\n", GpioSettings(), 0},
+      {"GPIO_CHIP = gpiochip0\r\nGPIO_LINES = 17,27,-1,22\r\nGPIO_ACTIVE_LOW = 1\r\n"
+       "RELAY_MIN_MS = 250\r\n",
+       ParseGpioSettings("gpiochip0", "17,27,-1,22", "1"), 250},
+      {"GPIO_CHIP=pinctrl-bcm2711\r\nGPIO_LINES=4 5 6\r\nRELAY_MIN_MS=-4\r\n",
+       ParseGpioSettings("pinctrl-bcm2711", "4,5,6"), 0},
+      {"RELAY_MIN_MS=900000\r\n", GpioSettings(), 60000},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder{TempFolder::kEnter};
+    WriteFile(kSettingFile, c.text);
+    Controls controls;
+    const ControlSettings read = ReadControlSettings(controls);
+    EXPECT_EQ(read.gpio, c.gpio) << c.text;
+    EXPECT_EQ(read.RELAY_MIN_MS, c.relay_min_ms) << c.text;
+  }
+}
+
 TEST(SettingsFileTest, SavedDmxKeysReadBackAndLeaveTheLevelAlone) {
   TempFolder folder{TempFolder::kEnter};
   WriteFile(kSettingFile, "DMX_LEVEL = 1\r\nInvert = 0\r\n");

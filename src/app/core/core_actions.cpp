@@ -119,6 +119,8 @@ void CoreActions::ReadControlSettings(AppContext& app) {
   app.controls.SetState(ctl::kOutDelayBox, control_settings_.OutputDelayMs());
   devices_.SetDmx(control_settings_.dmx);
   if (!options_.offline) devices_.SetDdp(control_settings_.ddp);
+  devices_.SetGpio(control_settings_.gpio);
+  devices_.SetRelayMinMs(control_settings_.RELAY_MIN_MS);
 }
 
 void CoreActions::HoldThresholdsForRun(AppContext& app, const std::array<int, 18>& bars) {
@@ -252,8 +254,10 @@ void CoreActions::MeasureOutputDelay(AppContext& app) {
   const std::string own_tip = tip.substr(0, tip.find('\n'));
   controls.SetTooltip(ctl::kOutDelayBox, own_tip + "\nmeasuring: clicks playing into " +
                                              (sink.empty() ? "the default output" : sink));
+  // The button's own text (in the language in use) comes back afterwards.
+  const std::string label = controls.Text(ctl::kMeasureButton);
   controls.SetText(ctl::kMeasureButton, "...");
-  measure_thread_ = std::thread([this, &controls, sink, own_tip] {
+  measure_thread_ = std::thread([this, &controls, sink, own_tip, label] {
     const Measurement m = lumiglow::MeasureOutputDelay(sink, "");
     if (m.ok) {
       std::lock_guard lock(delay_mutex_);
@@ -265,7 +269,7 @@ void CoreActions::MeasureOutputDelay(AppContext& app) {
     controls.SetTooltip(
         ctl::kOutDelayBox,
         own_tip + "\n" + (m.ok ? SpeakerDelayLine(m) + ", " + OutputDelayLine(m) : m.why));
-    controls.SetText(ctl::kMeasureButton, "Measure");
+    controls.SetText(ctl::kMeasureButton, label);
     measuring_ = false;
   });
 }

@@ -8,6 +8,7 @@
 #include "outputs/parallel_port.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
+#include "platform/gpio_chardev.h"
 #include "platform/hidapi_access.h"
 #include "platform/ieee1284_port.h"
 #include "platform/ola_dmx_sender.h"
@@ -76,6 +77,8 @@ void DeviceStartup::Start(uint16_t vid, uint16_t pid, bool poll_thread) {
   }
   if (dmx_) stage_->Attach(dmx_.get());
   for (DdpStrip& strip : ddp_) stage_->Attach(strip.link.get());
+  if (gpio_) stage_->Attach(gpio_.get());
+  stage_->Relays().SetMinimum(std::chrono::milliseconds(relay_min_ms_));
   usb_->PollUsbDevice();
   if (poll_thread) poll_thread_ = std::thread([this] { PollLoop(); });
 
@@ -98,11 +101,7 @@ void DeviceStartup::ApplyDmxChoice(const Controls& controls, bool brightness_lev
 
 void DeviceStartup::SetDmx(const DmxSettings& dmx) {
   if (dmx_) {
-    if (stage_) {
-      stage_->Locked([&] { dmx_->Retarget(dmx); });
-    } else {
-      dmx_->Retarget(dmx);
-    }
+    BetweenStages([&] { dmx_->Retarget(dmx); });
     return;
   }
   // No link until a universe is chosen: the daemon is never asked otherwise.
@@ -114,18 +113,11 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
 
 void DeviceStartup::SetDdp(const std::vector<DdpTarget>& targets) {
   if (!engine_) return;
-  const auto in_step = [this](const std::function<void()>& change) {
-    if (stage_) {
-      stage_->Locked(change);
-    } else {
-      change();
-    }
-  };
   for (std::size_t k = 0; k < targets.size() && k < ddp_.size(); ++k)
-    in_step([&] { ddp_[k].link->Retarget(targets[k]); });
+    BetweenStages([&] { ddp_[k].link->Retarget(targets[k]); });
   while (ddp_.size() > targets.size()) {
     DdpLink* leaving = ddp_.back().link.get();
-    in_step([leaving] { leaving->AllOff(); });
+    BetweenStages([leaving] { leaving->AllOff(); });
     if (stage_) stage_->Detach(leaving);
     ddp_.pop_back();
   }
@@ -139,11 +131,38 @@ void DeviceStartup::SetDdp(const std::vector<DdpTarget>& targets) {
   }
 }
 
+void DeviceStartup::SetGpio(const GpioSettings& gpio) {
+  if (gpio_) {
+    BetweenStages([&] { gpio_->Retarget(gpio); });
+    return;
+  }
+  // No chip is opened until lines are named.
+  if (!gpio.Enabled()) return;
+  gpio_lines_ = std::make_unique<GpioChardevLines>();
+  gpio_ = std::make_unique<GpioOutput>(*gpio_lines_, gpio, SayOnStandardError);
+  if (stage_) stage_->Attach(gpio_.get());
+}
+
+void DeviceStartup::SetRelayMinMs(int ms) {
+  relay_min_ms_ = ms;
+  if (stage_) stage_->Locked([&] { stage_->Relays().SetMinimum(std::chrono::milliseconds(ms)); });
+}
+
+void DeviceStartup::BetweenStages(const std::function<void()>& change) {
+  if (stage_) {
+    stage_->Locked(change);
+  } else {
+    change();
+  }
+}
+
 void DeviceStartup::Start(Engine& engine, const DeviceSettings& settings) {
   Prepare(engine);
   SetOutputDelayMs(settings.out_delay_ms);
   SetDmx(settings.dmx);
   SetDdp(settings.ddp);
+  SetGpio(settings.gpio);
+  SetRelayMinMs(settings.relay_min_ms);
   if (settings.settings_opened) ScanSerialPorts(settings.rs232);
   Start(settings.vid, settings.pid);
 }

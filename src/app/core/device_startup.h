@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "outputs/ddp_link.h"
 #include "outputs/dmx_link.h"
+#include "outputs/gpio_output.h"
 #include "outputs/hid_access.h"
 #include "outputs/port_access.h"
 #include "outputs/serial_port_access.h"
@@ -41,6 +43,9 @@ struct DeviceSettings {
   DmxSettings dmx;       // DMX_UNIVERSE, DMX_START
   // DDP, DDP2, ... with their pixel counts
   std::vector<DdpTarget> ddp;
+  GpioSettings gpio;  // GPIO_CHIP, GPIO_LINES, GPIO_ACTIVE_LOW
+  // RELAY_MIN_MS
+  int relay_min_ms = 0;
 };
 
 class DeviceStartup {
@@ -82,7 +87,13 @@ class DeviceStartup {
   // k-th target (a new address blacks the old strip out); strips beyond the
   // list go black and leave. Each strip's state changes are lines on standard error.
   void SetDdp(const std::vector<DdpTarget>& targets);
-  // All at once, from the values the settings file gave.
+  // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW, before or after Start: a chip
+  // with lines turns the GPIO output on (its state changes are lines on
+  // standard error), none turns it off.
+  void SetGpio(const GpioSettings& gpio);
+  // RELAY_MIN_MS (milliseconds, 0 = off), before or after Start.
+  void SetRelayMinMs(int ms);
+  // All of them at once, from the values the settings file gave.
   void Start(Engine& engine, const DeviceSettings& settings);
 
   // The exit path's device part: OutputsSuspended, the poll stopped, the
@@ -96,6 +107,8 @@ class DeviceStartup {
 
  private:
   void PollLoop();
+  // An output's new settings, between two stages once the stage runs.
+  void BetweenStages(const std::function<void()>& change);
 
   std::unique_ptr<HidAccess> hid_;
   std::unique_ptr<SerialPortAccess> serial_ports_;
@@ -110,12 +123,15 @@ class DeviceStartup {
     std::unique_ptr<DdpLink> link;
   };
   std::vector<DdpStrip> ddp_;
+  std::unique_ptr<GpioLines> gpio_lines_;
+  std::unique_ptr<GpioOutput> gpio_;
   std::unique_ptr<OutputStage> stage_;
   Engine* engine_ = nullptr;
   // The delay and the stage's making, under stage_mutex_: the server-delay
   // follower and a measurement set the delay from threads of their own.
   int out_delay_ms_ = 0;
   std::mutex stage_mutex_;
+  int relay_min_ms_ = 0;
 
   std::thread poll_thread_;
   std::mutex poll_mutex_;

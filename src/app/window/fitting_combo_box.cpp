@@ -10,7 +10,7 @@ namespace lumiglow {
 namespace {
 
 // Smaller than this nobody reads it; the text is then cut after all.
-constexpr qreal kSmallestPointSize = 6.5;
+constexpr qreal kSmallestPointSize = 6.0;
 
 }  // namespace
 

@@ -19,8 +19,9 @@ std::mutex& PlannerMutex() {
 // The per-cycle loops, built for AVX2 too and picked at load time. Without FMA
 // the wider code rounds exactly as the plain one: the values do not change.
 // The loader picks through a resolver that runs before a sanitizer's runtime
-// is ready, so sanitized builds keep the one plain version.
-#if defined(LUMIGLOW_SANITIZED)
+// is ready, so sanitized builds keep the one plain version. Other processors
+// than x86-64 have no AVX2; arm64's baseline already has its vector unit.
+#if defined(LUMIGLOW_SANITIZED) || !defined(__x86_64__)
 #define LUMIGLOW_VECTOR_CLONES
 #else
 #define LUMIGLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
