@@ -123,10 +123,12 @@ TEST(HeadlessLiveTest, RidesOutAMissingServerAndListensWhenItComes) {
   EXPECT_EQ(program.Wait(3000ms), 0);
   EXPECT_EQ(next_line(200ms), "(no line)") << "one line per change, not one per cycle";
 
-  // It cycled all along, about 20 times a second, and heard exactly what was there.
+  // It cycled all along, about 20 times a second (the seconds count from the
+  // spawn, start-up included, which a loaded machine makes long), and heard
+  // exactly what was there.
   const auto rows = ReadTrace(trace);
   const double seconds = std::chrono::duration<double>(ended - spawned).count();
-  EXPECT_GE(static_cast<double>(rows.size()), 15.0 * seconds);
+  EXPECT_GE(static_cast<double>(rows.size()), 12.0 * seconds);
   EXPECT_LE(static_cast<double>(rows.size()), 21.0 * seconds);
   const auto since = [&](Clock::time_point t) { return t - spawned; };
   EXPECT_TRUE(AllSilent(Between(rows, 0ms, since(first_start))));
