@@ -1,6 +1,5 @@
 #include "texts/ui_texts.h"
 
-
 namespace lumiglow {
 
 const std::array<KeyedText, kUiTextCount> kUiTextTable = {{

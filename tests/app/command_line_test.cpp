@@ -162,20 +162,13 @@ TEST(CommandLineTest, ManualPageListsTheSameOptions) {
 // good value where it wants one, and changes what the parse gives.
 TEST(CommandLineTest, EveryOptionOfTheTableIsRead) {
   const std::map<std::string, std::string> good_values = {
-      {"input", "demo"},
-      {"cycles", "3"},
-      {"trace", "t.csv"},
-      {"mode", "1"},
-      {"level", "5"},
-      {"agc", "5"},
-      {"effect", "2"},
-      {"data-dir", "d"},
-      {"plot", "p.png"},
-      {"web", "8080"},
-      {"ddp", "wled.local"},
-      {"output", "spk"},
-      {"microphone", "mic"},
-      {"thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"}};
+      {"input", "demo"},     {"cycles", "3"},
+      {"trace", "t.csv"},    {"mode", "1"},
+      {"level", "5"},        {"agc", "5"},
+      {"effect", "2"},       {"data-dir", "d"},
+      {"plot", "p.png"},     {"web", "8080"},
+      {"ddp", "wled.local"}, {"output", "spk"},
+      {"microphone", "mic"}, {"thresholds", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18"}};
   const std::string untouched = UsageText();
   for (const std::string& name : OptionNames()) {
     std::vector<std::string> args = {"--" + name};

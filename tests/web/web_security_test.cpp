@@ -261,7 +261,8 @@ TEST_F(WebSecurityTest, LoopbackAsksTheTokenTooAndTheRightHostAndOrigin) {
 TEST_F(WebSecurityTest, ASocketSeesTheShowAndSteersTheControls) {
   Start(std::to_string(port_));
   Connection c(port_);
-  ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url_), host_, "Origin: http://" + host_ + "\r\n"));
+  ASSERT_TRUE(
+      OpenSocket(c, "/ws?token=" + TokenOf(url_), host_, "Origin: http://" + host_ + "\r\n"));
   const std::string setup = c.ReadFrame();
   EXPECT_NE(setup.find("\"t\":\"s\""), std::string::npos) << setup;
   // The source as the start-up line says it.

@@ -169,9 +169,12 @@ TEST(ShippedTextsTest, HelpHistoryAndAuthorsInBothLanguages) {
   const struct {
     const char* file;
     const char* must_contain;
-  } texts[] = {{"_spravka.rtf", "Порог"},       {"_histori.rtf", LUMIGLOW_VERSION},
-               {"_avtori.rtf", "Lumiglow"},     {"English_spravka.rtf", "threshold"},
-               {"English_histori.rtf", LUMIGLOW_VERSION}, {"English_avtori.rtf", "Lumiglow"}};
+  } texts[] = {{"_spravka.rtf", "Порог"},
+               {"_histori.rtf", LUMIGLOW_VERSION},
+               {"_avtori.rtf", "Lumiglow"},
+               {"English_spravka.rtf", "threshold"},
+               {"English_histori.rtf", LUMIGLOW_VERSION},
+               {"English_avtori.rtf", "Lumiglow"}};
   for (const auto& t : texts) {
     SCOPED_TRACE(t.file);
     std::ifstream file(std::string(LUMIGLOW_SOURCE_DIR "/assets/") + t.file, std::ios::binary);

@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "window_fixture.h"
 #include "settings/languages.h"
+#include "window_fixture.h"
 
 namespace lumiglow::testing {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/window/window_web_remote.h"
 #include "app/window/app_shell.h"
 #include "app/window/program_actions.h"
 #include "app/window/show_requests.h"
 #include "app/window/stop_signals.h"
+#include "app/window/window_web_remote.h"
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
 #include "platform/xdg_autostart.h"

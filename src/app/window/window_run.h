@@ -9,14 +9,14 @@ namespace lumiglow {
 class AppActions;
 
 struct WindowOptions {
-  bool show = false;           // --show
-  std::string data_dir;        // the data folder
-  bool data_dir_given = false;  // --data-dir chose it: the autostart entry repeats it
-  std::string input = "default";  // as --input: default, monitor, pulse:NAME, a file, demo
+  bool show = false;                  // --show
+  std::string data_dir;               // the data folder
+  bool data_dir_given = false;        // --data-dir chose it: the autostart entry repeats it
+  std::string input = "default";      // as --input: default, monitor, pulse:NAME, a file, demo
   bool single_instance_held = false;  // the caller has taken the single-instance lock
-  bool input_given = false;       // --input was given: it holds over the INPUT key, unsaved
-  std::string web;                // --web [ADDRESS:]PORT; empty: setting.dat's WEB key
-  std::string ddp;                // --ddp HOST[:PORT]; empty: setting.dat's DDP key
+  bool input_given = false;           // --input was given: it holds over the INPUT key, unsaved
+  std::string web;                    // --web [ADDRESS:]PORT; empty: setting.dat's WEB key
+  std::string ddp;                    // --ddp HOST[:PORT]; empty: setting.dat's DDP key
 };
 
 // Returns the process exit code (0 also for a second instance).
