@@ -44,9 +44,8 @@ struct TimedFrame {
   OutputClock::time_point cycle;
   ChannelFrame frame;
   std::array<int, 18> pin_map{};  // the pin boxes of that cycle
-  PinBytes pins;
-  int brightness = 0;   // BrightBar
-  bool lpt_on = false;  // LptButton
+  int brightness = 0;             // BrightBar
+  bool lpt_on = false;            // LptButton
 };
 
 // Frames waiting for their release, oldest first. Holds five seconds of cycles

@@ -67,7 +67,6 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
   timed.frame.LptData = state.LptData;
   timed.frame.LptControl = state.LptControl;
   timed.pin_map = PinMap(controls);
-  timed.pins = ComposePinBytes(timed.pin_map, timed.frame.ChannelStates);
   timed.brightness = controls.State(ctl::kBrightBar);
   timed.lpt_on = controls.State(ctl::kLptButton) == 1;
 
@@ -109,14 +108,13 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
 void OutputStage::Write(const TimedFrame& due, const std::vector<uint8_t>& commands) {
   // RELAY_MIN_MS holds back channels that switched too lately, as the frame leaves.
   TimedFrame timed = due;
-  if (relay_hold_.Minimum().count() > 0) {
+  if (relay_hold_.Minimum().count() > 0)
     timed.frame = relay_hold_.Apply(due.frame, OutputClock::now());
-    timed.pins = ComposePinBytes(timed.pin_map, timed.frame.ChannelStates);
-  }
   if (usb_) {
-    usb_->SendDeviceByte(timed.pins.PcByte);
-    usb_->SendDeviceByte(timed.pins.PbByte);
-    usb_->SendDeviceByte(timed.pins.PdByte);
+    const PinBytes pins = ComposePinBytes(timed.pin_map, timed.frame.ChannelStates);
+    usb_->SendDeviceByte(pins.PcByte);
+    usb_->SendDeviceByte(pins.PbByte);
+    usb_->SendDeviceByte(pins.PdByte);
     for (uint8_t byte : commands) usb_->SendDeviceByte(byte);
   }
   if (serial_) serial_->WriteFrame(timed.frame.ChannelStates);
