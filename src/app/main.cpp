@@ -16,6 +16,7 @@
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
 #include "platform/x_display.h"
+#include "settings/first_language.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ bool PrepareDataFolder(const std::string& folder, const std::string& shipped) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder, error)) {
-    std::fprintf(stderr, "lumiglow: cannot use data folder '%s': %s\n", folder.c_str(),
-                 error ? error.message().c_str() : "not a folder");
+    lumiglow::SayOnTerminal("cannot use data folder '" + folder +
+                            "': " + (error ? error.message() : std::string("not a folder")));
     return false;
   }
   for (const std::string& failure : lumiglow::SeedDataFolder(folder, shipped))
-    std::fprintf(stderr, "lumiglow: cannot copy %s\n", failure.c_str());
+    lumiglow::SayOnTerminal("cannot copy " + failure);
   for (const std::string& failure : lumiglow::SeedFirstPreset(folder))
-    std::fprintf(stderr, "lumiglow: cannot write %s\n", failure.c_str());
+    lumiglow::SayOnTerminal("cannot write " + failure);
   return true;
 }
 
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     }
   }
   options.data_dir = Absolute(options.data_dir);
+  const std::string shipped = lumiglow::ShippedFilesFolder(lumiglow::ProgramPath());
+  // Standard error speaks the run's language from its first line.
+  lumiglow::SetTerminalLanguage(lumiglow::TerminalLanguageOfFolder(options.data_dir, shipped));
   if (options.list_outputs) return lumiglow::ListOutputs(options.data_dir, options.ddp);
   if (options.calibrate) return lumiglow::RunCalibration(options);
   // The window opens a sound file later, from inside the data folder.
@@ -93,20 +97,18 @@ int main(int argc, char** argv) {
     // here, before it makes or touches any file.
     if (lumiglow::AcquireSingleInstance("Lumiglow") == lumiglow::InstanceGuard::kAnotherRuns)
       return 0;
-    if (!window)
-      std::fprintf(stderr, "lumiglow: no X display, running without a window (as --headless)\n");
+    if (!window) lumiglow::SayOnTerminal("no X display, running without a window (as --headless)");
   }
 
-  const std::string shipped = lumiglow::ShippedFilesFolder(lumiglow::ProgramPath());
   if (!options.offline) {
     if (!PrepareDataFolder(options.data_dir, shipped)) return 2;
     // One live run per data folder: a second would rewrite the first one's files.
     const lumiglow::FolderLock lock = lumiglow::LockDataFolder(options.data_dir);
     if (lock.state == lumiglow::FolderLock::State::kInUse) {
-      std::fprintf(
-          stderr, "lumiglow: the data folder '%s' is in use by %s; stop that run first\n",
-          options.data_dir.c_str(),
-          lock.holder ? ("process " + std::to_string(lock.holder)).c_str() : "another process");
+      lumiglow::SayOnTerminal("the data folder '" + options.data_dir + "' is in use by " +
+                              (lock.holder ? "process " + std::to_string(lock.holder)
+                                           : std::string("another process")) +
+                              "; stop that run first");
       return 1;
     }
   } else if (!fs::is_directory(options.data_dir) && fs::is_directory(shipped)) {
@@ -119,8 +121,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   fs::current_path(options.data_dir, error);
   if (error) {
-    std::fprintf(stderr, "lumiglow: cannot use data folder '%s': %s\n", options.data_dir.c_str(),
-                 error.message().c_str());
+    lumiglow::SayOnTerminal("cannot use data folder '" + options.data_dir +
+                            "': " + error.message());
     return 2;
   }
   lumiglow::WindowOptions window_options;

@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
+
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 namespace {
@@ -162,8 +164,7 @@ SerialPortAccess::Port LinuxSerialPortAccess::OpenPort(const std::string& path) 
   if (!terminal) {
     std::lock_guard lock(mutex_);
     if (not_serial_.insert(info.st_rdev).second)
-      std::fprintf(stderr, "lumiglow: %s is not a serial line; nothing is sent to it\n",
-                   path.c_str());
+      SayOnTerminal(path + " is not a serial line; nothing is sent to it");
     return 0;
   }
   sp_port* sp = nullptr;

@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+
+#include "settings/languages.h"
+#include "settings/pref_file.h"
 
 namespace lumiglow {
 namespace {
@@ -30,8 +34,28 @@ std::string FirstStartLanguage(const char* lc_all, const char* lc_messages, cons
 
 std::string FirstStartLanguage() {
   // Language files are opened by bare name in the current directory, the data folder.
-  return FirstStartLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                            std::getenv("LANG"), access("English.lng", R_OK) == 0);
+  return FirstStartLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"),
+                            access("English.lng", R_OK) == 0);
+}
+
+TerminalLanguage TerminalLanguageOfFolder(const std::string& data_dir,
+                                          const std::string& shipped_dir) {
+  namespace fs = std::filesystem;
+  constexpr const char* kAbsent = "\n";  // no value holds a line break
+  std::string language = kAbsent;
+  const fs::path folder(data_dir);
+  if (OpenPrefFile((folder / "setting.dat").string())) language = ReadPrefText("Language", kAbsent);
+  ClosePrefFile();
+  if (language == kAbsent) {
+    // A start seeds the folder with the program's English.lng where it lacks one.
+    std::error_code error;
+    const bool english = fs::exists(folder / "English.lng", error) ||
+                         fs::exists(fs::path(shipped_dir) / "English.lng", error);
+    language = FirstStartLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                  std::getenv("LANG"), english);
+  }
+  return language.empty() || language == BuiltInLanguageEntry() ? TerminalLanguage::kRussian
+                                                                : TerminalLanguage::kEnglish;
 }
 
 }  // namespace lumiglow

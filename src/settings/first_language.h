@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "texts/terminal_lines.h"
+
 namespace lumiglow {
 
 // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides:
@@ -15,5 +17,13 @@ std::string FirstStartLanguage(const char* lc_all, const char* lc_messages, cons
 
 // The same from this process's environment and the current directory.
 std::string FirstStartLanguage();
+
+// The language the terminal speaks from the start of a run on `data_dir`,
+// before its texts are applied: the built-in texts (Russian) when
+// setting.dat names them (an empty Language) or a first start would choose
+// them; English for any language file. A folder lacking English.lng gets it
+// from `shipped_dir` before the first start chooses.
+TerminalLanguage TerminalLanguageOfFolder(const std::string& data_dir,
+                                          const std::string& shipped_dir);
 
 }  // namespace lumiglow

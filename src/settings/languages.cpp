@@ -10,6 +10,7 @@
 #include "settings/save_report.h"
 #include "settings/saving_sequences.h"
 #include "texts/cp1251.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 namespace {
@@ -191,7 +192,9 @@ namespace {
 // Every text a language gives, each from `read(key, built-in text)`; the
 // boxes keep their selections.
 template <typename Read>
-TrayMenuTexts ApplyTexts(const Read& read, Controls& controls, UiTexts& texts) {
+TrayMenuTexts ApplyTexts(const Read& read, TerminalLanguage terminal, Controls& controls,
+                         UiTexts& texts) {
+  SetTerminalLanguage(terminal);
   const std::vector<int> boxes = NotedBoxes();
   std::vector<int> selections;
   for (int box : boxes) selections.push_back(controls.State(box));
@@ -221,17 +224,20 @@ TrayMenuTexts ApplyTexts(const Read& read, Controls& controls, UiTexts& texts) {
 void ApplyLanguage(const std::string& file_name, Controls& controls, UiTexts& texts,
                    TrayMenuTexts& tray_menu) {
   // A file that does not open is not special: every key then reads as built in.
-  OpenPrefFile(FileSystemName(file_name));
+  const bool opened = OpenPrefFile(FileSystemName(file_name));
   SelectPrefGroup(kGroup);
+  // The diagnostics have Russian words besides the English ones; any other
+  // language file has its keyed lines among English diagnostics.
+  const bool russian = !opened || file_name == BuiltInLanguageEntry() + std::string(kExtension);
   tray_menu = ApplyTexts(
       [](const char* key, const std::string& built_in) { return ReadPrefText(key, built_in); },
-      controls, texts);
+      russian ? TerminalLanguage::kRussian : TerminalLanguage::kEnglish, controls, texts);
   ClosePrefFile();
 }
 
 TrayMenuTexts ApplyBuiltInTexts(Controls& controls, UiTexts& texts) {
-  return ApplyTexts([](const char*, const std::string& built_in) { return built_in; }, controls,
-                    texts);
+  return ApplyTexts([](const char*, const std::string& built_in) { return built_in; },
+                    TerminalLanguage::kRussian, controls, texts);
 }
 
 std::string HelpFileName(std::string_view language_box_text, std::string_view suffix) {

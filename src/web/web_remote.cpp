@@ -1,7 +1,5 @@
 #include "web/web_remote.h"
 
-#include "settings/languages.h"
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -12,7 +10,9 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "settings/languages.h"
 #include "settings/pref_file.h"
+#include "texts/terminal_lines.h"
 #include "web/web_token.h"
 
 namespace lumiglow {
@@ -55,8 +55,9 @@ std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::st
   // where this user's process listens.
   struct stat info {};
   if (!text.empty() && ::stat("setting.dat", &info) == 0 && info.st_uid != ::geteuid()) {
-    error = "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
-            "web remote)";
+    error =
+        "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
+        "web remote)";
     return std::nullopt;
   }
   return ParseWebAddress(text, error);
@@ -75,7 +76,7 @@ bool WebRemote::Start(const WebAddress& address, std::string& error) {
   if (!server_.Start(guard, error)) return false;
   const std::string host = address.AnyAddress() ? ReachableAddress() : address.address;
   url_ = "http://" + host + ":" + std::to_string(address.port) + "/?token=" + guard.token;
-  std::fprintf(stderr, "lumiglow: web remote at %s\n", url_.c_str());
+  SayOnTerminal("web remote at " + url_);
   return true;
 }
 

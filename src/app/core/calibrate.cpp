@@ -16,6 +16,7 @@
 #include "platform/audio/pulse_capture.h"
 #include "platform/audio/pulse_click_run.h"
 #include "settings/settings_file.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 namespace {
@@ -107,7 +108,7 @@ std::string OutputDelayLine(const Measurement& m) {
 int RunCalibration(const ProgramOptions& options) {
   const Measurement m = MeasureOutputDelay(options.output, options.microphone);
   if (!m.ok) {
-    std::fprintf(stderr, "lumiglow: %s\n", m.why.c_str());
+    SayOnTerminal(m.why);
     return 1;
   }
   std::printf("%s\n%s\n", SpeakerDelayLine(m).c_str(), OutputDelayLine(m).c_str());
@@ -117,8 +118,7 @@ int RunCalibration(const ProgramOptions& options) {
   std::filesystem::create_directories(options.data_dir, error);
   std::filesystem::current_path(options.data_dir, error);
   if (error) {
-    std::fprintf(stderr, "lumiglow: cannot use data folder '%s': %s\n", options.data_dir.c_str(),
-                 error.message().c_str());
+    SayOnTerminal("cannot use data folder '" + options.data_dir + "': " + error.message());
     return 1;
   }
   SaveOutputDelayMs(m.output_ms);

@@ -17,6 +17,7 @@
 #include "settings/pref_number.h"
 #include "settings/presets.h"
 #include "settings/saving_sequences.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 
@@ -163,7 +164,7 @@ void CoreActions::StartRecording(AppContext& app) {
     std::string error;
     input_ = OpenInput(heard, options_.offline, error);
     // Nothing to listen to: the engine hears silence, as with a failed recording.
-    if (!input_.source) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    if (!input_.source) SayOnTerminal(error);
     if (input_.source) heard = InputChoiceText(input_.choice);
   }
   if (input_.source) {

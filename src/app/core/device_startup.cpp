@@ -15,6 +15,7 @@
 #include "platform/serial_port_linux.h"
 #include "platform/udp_ddp_transport.h"
 #include "settings/settings_file.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 constexpr std::chrono::milliseconds kUsbPollPeriod{500};
 
 void SayOnStandardError(const std::string& line) {
-  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+  SayOnTerminal(line);
 }
 
 }  // namespace

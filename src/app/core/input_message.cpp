@@ -4,6 +4,7 @@
 
 #include "settings/file_names.h"
 #include "settings/languages.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 
@@ -45,7 +46,7 @@ std::string InputMessageLine(const OpenedInput& input, const InputMessageTexts& 
 void SayInput(const OpenedInput& input, const std::string& language) {
   const std::string line =
       InputMessageLine(input, ReadInputMessageTexts(FileSystemName(language + ".lng")));
-  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+  SayOnTerminal(line);
 }
 
 }  // namespace lumiglow

@@ -10,6 +10,7 @@
 #include "platform/portal_key_state.h"
 #include "platform/x11_key_state.h"
 #include "platform/x11_keyboard_locks.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 namespace {
@@ -20,7 +21,7 @@ bool InWaylandSession() {
 }
 
 void SayOnStderr(const std::string& line) {
-  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+  SayOnTerminal(line);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "texts/terminal_lines.h"
+
 namespace lumiglow {
 
 std::string FormatInputList(const std::vector<PulseSourceInfo>& sources) {
@@ -28,7 +30,7 @@ int ListInputs() {
   std::vector<PulseSourceInfo> sources;
   std::string error;
   if (!ListPulseSources(sources, error)) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return 1;
   }
   std::fputs(FormatInputList(sources).c_str(), stdout);

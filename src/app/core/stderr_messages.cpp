@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "texts/cp1251.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 
@@ -23,7 +24,7 @@ std::string StderrMessages::LineFor(const std::string& title, const std::string&
 }
 
 void StderrMessages::ShowMessage(MessageIcon, const std::string& title, const std::string& text) {
-  std::fprintf(stderr, "lumiglow: %s\n", LineFor(title, text).c_str());
+  SayOnTerminal(LineFor(title, text));
 }
 
 }  // namespace lumiglow

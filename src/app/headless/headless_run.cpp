@@ -30,6 +30,7 @@
 #include "settings/languages.h"
 #include "settings/pref_file.h"
 #include "settings/settings_file.h"
+#include "texts/terminal_lines.h"
 #include "web/web_address.h"
 #include "web/web_remote.h"
 
@@ -93,7 +94,7 @@ class CycleOutputs {
   int Finish() {
     if (!trace_.Close() && failure_.empty()) Failed(trace_.FailureErrno(), trace_.Failure());
     if (failure_.empty()) return 0;
-    std::fprintf(stderr, "lumiglow: %s\n", failure_.c_str());
+    SayOnTerminal(failure_);
     return 1;
   }
 
@@ -186,7 +187,7 @@ class HeadlessFace : public ProgramFace {
       });
       web_->Start(*web_address_, web_error);
     }
-    if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
+    if (!web_error.empty()) SayOnTerminal(web_error);
     const auto started = std::chrono::steady_clock::now();
     worker_.Start(engine, [this, started, &engine] {
       ++cycle_;
@@ -246,24 +247,24 @@ int RunHeadless(const ProgramOptions& options) {
       input_given ? options.input : ReadInputSetting(settings_file).value_or(std::string()),
       options.offline, error);
   if (!input.source) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return 2;
   }
   ShowPlot plot;
   if (!options.plot_path.empty() && !plot.Prepare(options.plot_path, error)) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return 2;
   }
   plot.SetSource(options.input);
   TraceWriter trace;
   if (!options.trace_path.empty() && !trace.Open(options.trace_path, error)) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return 2;
   }
   // After the input and trace, whose names are relative to where we started.
   const std::optional<std::string> program_folder = EnterDataFolder(options.data_dir, error);
   if (!program_folder) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return 2;
   }
   // A render analyses a file: it reads the data folder and writes nothing there.
@@ -305,7 +306,7 @@ int RunHeadless(const ProgramOptions& options) {
   face.Run(plot);
 
   const int exit_code = face.Finish();
-  if (!plot.Write(core.LightEngine(), error)) std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+  if (!plot.Write(core.LightEngine(), error)) SayOnTerminal(error);
   // As closing the window: save, put the user's lock states back, then all off.
   core.SaveOnClose(face.Position(), face.Cycles() > 0);
   core.SendAllOffOnce();

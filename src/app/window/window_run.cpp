@@ -14,6 +14,7 @@
 #include "platform/program_path.h"
 #include "platform/single_instance.h"
 #include "platform/xdg_autostart.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 
@@ -47,7 +48,7 @@ int RunWindow(int argc, char** argv, const WindowOptions& options, AppActions* a
   // Read before the worker starts, as the settings file is.
   std::string web_error;
   const auto web_address = ChooseWebAddress(options.web, web_error);
-  if (!web_error.empty()) std::fprintf(stderr, "lumiglow: %s\n", web_error.c_str());
+  if (!web_error.empty()) SayOnTerminal(web_error);
   bool started = false;
   RouteStopSignals(&app, [&shell, &started] {
     if (started) {

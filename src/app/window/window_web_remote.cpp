@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/window/app_shell.h"
+#include "texts/terminal_lines.h"
 
 namespace lumiglow {
 
@@ -16,7 +17,7 @@ WindowWebRemote::WindowWebRemote(AppShell& shell)
 void WindowWebRemote::Start(const WebAddress& address) {
   std::string error;
   if (!remote_.Start(address, error)) {
-    std::fprintf(stderr, "lumiglow: %s\n", error.c_str());
+    SayOnTerminal(error);
     return;
   }
   shell_.OfferWebRemote(remote_.Url());

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "texts/terminal_lines.h"
+
 namespace lumiglow {
 namespace {
 
 void PrintStatus(const std::string& line) {
-  std::fprintf(stderr, "lumiglow: %s\n", line.c_str());
+  SayOnTerminal(line);
 }
 
 }  // namespace
