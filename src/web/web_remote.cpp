@@ -1,7 +1,5 @@
 #include "web/web_remote.h"
 
-#include "settings/languages.h"
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -12,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "settings/languages.h"
 #include "settings/pref_file.h"
 #include "web/web_token.h"
 
@@ -55,8 +54,9 @@ std::optional<WebAddress> ChooseWebAddress(const std::string& requested, std::st
   // where this user's process listens.
   struct stat info {};
   if (!text.empty() && ::stat("setting.dat", &info) == 0 && info.st_uid != ::geteuid()) {
-    error = "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
-            "web remote)";
+    error =
+        "setting.dat belongs to another user: its WEB key is ignored (--web still opens the "
+        "web remote)";
     return std::nullopt;
   }
   return ParseWebAddress(text, error);
@@ -90,6 +90,12 @@ void WebRemote::Service() {
   for (const WebCommand& command : commands) {
     if (!WebCommandFits(controls, command)) continue;
     const int n = command.number;
+    if (command.text) {
+      if (controls.Text(n) == *command.text) continue;
+      controls.SetText(n, *command.text);
+      on_event_(n);
+      continue;
+    }
     if (controls.Kind(n) == ControlKind::kPushButton) {
       on_event_(n);
       continue;

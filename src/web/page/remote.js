@@ -5,8 +5,13 @@
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
   const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [20, 'languages'], [94, 'sources'], [91, 'ports']];
-  // The DMX universe (empty: no DMX) and its first slot; the output delay in ms.
-  const NUMBERS = [92, 93, 97];
+  // The DMX universe (empty: no DMX) and its first slot; the output delay in ms;
+  // the DDP strip's pixels.
+  const NUMBERS = [92, 93, 97, 100];
+  // The DDP strip's address, the GPIO chip and its lines: texts the program checks.
+  const TEXTS = [99, 101, 102];
+  // The boxes whose tooltips name them, in the setup's outTips order.
+  const OUTPUT_BOXES = [99, 100, 101, 102, 103];
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
   let states = [];
@@ -82,6 +87,15 @@
         if (input.value !== '' && Number.isFinite(v)) send(n, v);
       });
     });
+    TEXTS.forEach((n) => {
+      const input = $('c' + n);
+      input.addEventListener('focus', () => busy.add(n));
+      input.addEventListener('blur', () => busy.delete(n));
+      input.addEventListener('change', () => {
+        if (socket && socket.readyState === 1) socket.send('text ' + n + ' ' + input.value.trim());
+      });
+    });
+    $('c103').addEventListener('change', (e) => send(103, e.target.checked ? 1 : 0));
     $('c90').addEventListener('click', () => send(90, 1));
     $('c98').addEventListener('click', () => send(98, 1));
   }
@@ -118,6 +132,21 @@
     NUMBERS.forEach((n, i) => { $('c' + n).title = i < 2 ? m.dmxTips[i] : m.delayTip[0]; });
     $('delayTip').textContent = m.delayTip[0];
     $('c92').placeholder = m.tx[26];
+    // A tooltip's second line is why the last text was refused.
+    const refused = [];
+    OUTPUT_BOXES.forEach((n, i) => {
+      const [own, why] = m.outTips[i].split('\n');
+      $('c' + n).title = m.outTips[i];
+      const name = $('tip' + n);
+      if (name) name.textContent = own;
+      if (why) refused.push(why);
+    });
+    $('outRefused').textContent = refused.join(' · ');
+    $('outRefused').hidden = refused.length === 0;
+    TEXTS.forEach((n, i) => {
+      const input = $('c' + n);
+      if (!busy.has(n) && input.value !== m.lineTexts[i]) input.value = m.lineTexts[i];
+    });
     status();
   }
 
