@@ -18,6 +18,7 @@
   let opened = false;
   let socket = null;
   const busy = new Set(); // controls the user is moving right now
+  const stale = new Set(); // text boxes whose setup text came while busy
   const lastSent = {};
 
   function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
@@ -87,10 +88,15 @@
         if (input.value !== '' && Number.isFinite(v)) send(n, v);
       });
     });
-    TEXTS.forEach((n) => {
+    TEXTS.forEach((n, i) => {
       const input = $('c' + n);
       input.addEventListener('focus', () => busy.add(n));
-      input.addEventListener('blur', () => busy.delete(n));
+      // A setup that came while the user was in the box (the program's answer
+      // to the text sent) is shown on leaving it.
+      input.addEventListener('blur', () => {
+        busy.delete(n);
+        if (setup && stale.delete(n)) input.value = setup.lineTexts[i];
+      });
       input.addEventListener('change', () => {
         if (socket && socket.readyState === 1) socket.send('text ' + n + ' ' + input.value.trim());
       });
@@ -145,7 +151,8 @@
     $('outRefused').hidden = refused.length === 0;
     TEXTS.forEach((n, i) => {
       const input = $('c' + n);
-      if (!busy.has(n) && input.value !== m.lineTexts[i]) input.value = m.lineTexts[i];
+      if (busy.has(n)) stale.add(n);
+      else if (input.value !== m.lineTexts[i]) input.value = m.lineTexts[i];
     });
     status();
   }
