@@ -152,10 +152,8 @@ std::string Controls::Text(int number) const {
 
 void Controls::SetTextFromWidget(int number, std::string text) {
   if (!Exists(number)) return;
-  const ControlSpec& spec = Spec(number);
-  if (spec.kind == ControlKind::kLineEdit &&
-      text.size() > static_cast<std::size_t>(spec.max_length))
-    text.resize(static_cast<std::size_t>(spec.max_length));
+  const auto longest = static_cast<std::size_t>(Spec(number).max_length);
+  if (Kind(number) == ControlKind::kLineEdit && text.size() > longest) text.resize(longest);
   std::lock_guard lock(mutex_);
   At(number).text = std::move(text);
 }

@@ -99,6 +99,16 @@ void ShowOutputBoxes(Controls& controls, const std::string& ddp, int ddp_pixels,
   controls.SetState(ctl::kGpioActiveLowButton, gpio.active_low ? 1 : 0);
 }
 
+std::string TrimmedBoxText(Controls& controls, int number) {
+  const std::string text = controls.Text(number);
+  const auto first = text.find_first_not_of(' ');
+  const std::string trimmed = first == std::string::npos
+                                  ? std::string()
+                                  : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (trimmed != text) controls.SetText(number, trimmed);
+  return trimmed;
+}
+
 void SaveOutputBox(const Controls& controls, int number) {
   OpenPrefFile(kSettingFile);
   switch (number) {

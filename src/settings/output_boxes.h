@@ -36,6 +36,10 @@ std::vector<DdpTarget> DdpStrips(const std::string& first, int pixels,
 void ShowOutputBoxes(Controls& controls, const std::string& ddp, int ddp_pixels,
                      const GpioSettings& gpio);
 
+// The box's text without blanks around it (the box shows it so); a page may
+// send them, the window trims them itself.
+std::string TrimmedBoxText(Controls& controls, int number);
+
 // The key of one box into setting.dat, after the user changed that box:
 // DDP, DDP_PIXELS, GPIO_CHIP, GPIO_LINES or GPIO_ACTIVE_LOW.
 void SaveOutputBox(const Controls& controls, int number);

@@ -239,7 +239,7 @@ TEST_F(ProgramCoreTest, TheRelayBoxesTakeOnlyUsableTextsAndSaveTheirKey) {
       {ctl::kGpioLinesBox, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", ""},
       {ctl::kGpioChipBox, "chip\x01", ""},
       {ctl::kGpioLinesBox, "6 7", "GPIO_LINES = 6 7\r\n"},
-      {ctl::kGpioChipBox, "gpiochip7", "GPIO_CHIP = gpiochip7\r\n"},
+      {ctl::kGpioChipBox, " gpiochip7 ", "GPIO_CHIP = gpiochip7\r\n"},
       {ctl::kGpioActiveLowButton, "1", "GPIO_ACTIVE_LOW = 1\r\n"},
   };
   for (const Case& c : cases) {

@@ -244,7 +244,7 @@ void CoreActions::ApplyDdpChoice(AppContext& app, int control) {
   Controls& controls = app.controls;
   ControlSettings& in_force = control_settings_;
   if (control == ctl::kDdpAddressBox) {
-    const std::string address = controls.Text(control);
+    const std::string address = TrimmedBoxText(controls, control);
     if (Refused(controls, control, DdpAddressFault(address), in_force.DDP)) return;
     in_force.DDP = address;
   } else {
@@ -258,8 +258,8 @@ void CoreActions::ApplyDdpChoice(AppContext& app, int control) {
 void CoreActions::ApplyGpioChoice(AppContext& app, int control) {
   Controls& controls = app.controls;
   GpioSettings& in_force = control_settings_.gpio;
-  const std::string chip = controls.Text(ctl::kGpioChipBox);
-  const std::string lines = controls.Text(ctl::kGpioLinesBox);
+  const std::string chip = TrimmedBoxText(controls, ctl::kGpioChipBox);
+  const std::string lines = TrimmedBoxText(controls, ctl::kGpioLinesBox);
   if (control == ctl::kGpioChipBox &&
       Refused(controls, control, GpioChipFault(chip), in_force.chip))
     return;
