@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls/controls.h"
 #include "web/web_messages.h"
 #include "web/web_wire.h"
 
@@ -26,10 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lumiglow::ClientFrame frame;
   for (int pass = 0; pass < 2; ++pass) {
     for (;;) {
-      const lumiglow::FrameRead read = lumiglow::ReadClientFrame(stream, 64, frame);
+      const lumiglow::FrameRead read =
+          lumiglow::ReadClientFrame(stream, lumiglow::kMaxWebCommandLength, frame);
       if (read != lumiglow::FrameRead::kFrame) break;
-      if (frame.payload.size() > 125) std::abort();
-      if (frame.opcode == lumiglow::kOpText) lumiglow::ParseWebCommand(frame.payload);
+      if (frame.payload.size() > lumiglow::kMaxWebCommandLength) std::abort();
+      if (frame.opcode != lumiglow::kOpText) continue;
+      // A text that reaches a box is short and printable, whatever came.
+      const auto command = lumiglow::ParseWebCommand(frame.payload);
+      if (command && command->text) {
+        if (command->text->size() > static_cast<std::size_t>(lumiglow::kOutputTextLongest))
+          std::abort();
+        for (const char c : *command->text)
+          if (c < 0x20 || c > 0x7e) std::abort();
+      }
     }
     stream.append(bytes.substr(size / 2));
   }

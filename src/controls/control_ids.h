@@ -29,11 +29,17 @@ inline constexpr int kCentreButton = 90;
 inline constexpr int kComPortBox = 91;
 inline constexpr int kDmxUniverseBox = 92;  // -1: no DMX output
 inline constexpr int kDmxStartBox = 93;
-inline constexpr int kSourceBox = 94;  // the sound the lamps listen to
-inline constexpr int kOutDelayBox = 97;
-inline constexpr int kMeasureButton = 98;    // measures OUT_DELAY_MS with the default input      //
-                                             // OUT_DELAY_MS: the devices' lag behind the sound
-inline constexpr int kBandIndicator1 = 303;  // 303..320
+inline constexpr int kSourceBox = 94;      // the sound the lamps listen to
+inline constexpr int kOutDelayBox = 97;    // OUT_DELAY_MS: the devices' lag behind the sound
+inline constexpr int kMeasureButton = 98;  // measures OUT_DELAY_MS with the default input
+// The first DDP strip and the GPIO relays, on the wide panel's last row. The
+// strips DDP2..DDP8 are the settings file's alone.
+inline constexpr int kDdpAddressBox = 99;         // DDP: HOST[:PORT], empty for no strip
+inline constexpr int kDdpPixelsBox = 100;         // DDP_PIXELS
+inline constexpr int kGpioChipBox = 101;          // GPIO_CHIP
+inline constexpr int kGpioLinesBox = 102;         // GPIO_LINES
+inline constexpr int kGpioActiveLowButton = 103;  // GPIO_ACTIVE_LOW
+inline constexpr int kBandIndicator1 = 303;       // 303..320
 
 inline constexpr int kChannelCount = 18;
 inline constexpr int kHighestNumber = 320;

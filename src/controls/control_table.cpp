@@ -6,6 +6,7 @@
 
 #include "controls/band_labels.h"
 #include "controls/controls.h"
+#include "controls/ddp_limits.h"
 #include "controls/dmx_limits.h"
 #include "texts/cp1251.h"
 
@@ -42,6 +43,13 @@ ControlSpec Plain(int number, const char* name, ControlKind kind, ControlGeometr
   s.text = std::move(text);
   s.tooltip = std::move(tooltip);
   if (kind == ControlKind::kComboBox) s.start = -1;
+  return s;
+}
+
+ControlSpec Edit(int number, const char* name, ControlGeometry g, int max_length,
+                 std::string tooltip) {
+  ControlSpec s = Plain(number, name, ControlKind::kLineEdit, g, {}, std::move(tooltip));
+  s.max_length = max_length;
   return s;
 }
 
@@ -125,6 +133,18 @@ std::vector<ControlSpec> BuildTable() {
                     {216, 287, 57, 20}, Ru("Измерить")));
   t.push_back(Spin(ctl::kOutDelayBox, "OutDelayBox", {276, 287, 59, 20}, 0, 5000, 0,
                    Ru("Задержка выхода, мс (колонка играет позже)")));
+  // The first DDP strip and the GPIO relays on a row of their own below: the
+  // address is a host name or address with its port, the lines 18 offsets.
+  t.push_back(Edit(ctl::kDdpAddressBox, "DdpAddressBox", {3, 309, 104, 20}, kOutputTextLongest,
+                   Ru("DDP-лента: адрес[:порт] (пусто: без DDP)")));
+  t.push_back(Spin(ctl::kDdpPixelsBox, "DdpPixelsBox", {110, 309, 54, 20}, 1, kDdpMaxPixels,
+                   kDdpDefaultPixels, Ru("Пикселей в DDP-ленте")));
+  t.push_back(Edit(ctl::kGpioChipBox, "GpioChipBox", {168, 309, 58, 20}, kOutputTextLongest,
+                   Ru("GPIO-чип: gpiochip0, путь или метка (пусто: без GPIO)")));
+  t.push_back(Edit(ctl::kGpioLinesBox, "GpioLinesBox", {229, 309, 66, 20}, kOutputTextLongest,
+                   Ru("Линии GPIO каналов 1..18 через запятую, -1: нет")));
+  t.push_back(Plain(ctl::kGpioActiveLowButton, "GpioActiveLowButton", ControlKind::kToggleButton,
+                    {298, 309, 37, 20}, "LOW", Ru("Реле GPIO включаются низким уровнем")));
 
   // Pin panel: labels row by row (left, right), boxes column by column.
   static const char* const kPinNames[18] = {"PD0", "PD1", "PD3", "PD5", "PD6", "PD7",

@@ -33,22 +33,30 @@ Controls::Controls() {
   }
 }
 
-bool Controls::Exists(int number) const { return SpecIndex(number) != nullptr; }
+bool Controls::Exists(int number) const {
+  return SpecIndex(number) != nullptr;
+}
 
 const ControlSpec& Controls::Spec(int number) const {
   const ControlSpec* spec = SpecIndex(number);
   return spec ? *spec : NoControl();
 }
 
-int Controls::LowestPosition(int number) const { return Spec(number).minimum; }
+int Controls::LowestPosition(int number) const {
+  return Spec(number).minimum;
+}
 
 int Controls::HighestPosition(int number) const {
   const ControlSpec& s = Spec(number);
   return s.kind == ControlKind::kScrollBar ? s.maximum - s.page : s.maximum;
 }
 
-Controls::Entry& Controls::At(int number) { return entries_[number]; }
-const Controls::Entry& Controls::At(int number) const { return entries_[number]; }
+Controls::Entry& Controls::At(int number) {
+  return entries_[number];
+}
+const Controls::Entry& Controls::At(int number) const {
+  return entries_[number];
+}
 
 int Controls::State(int number) const {
   if (!Exists(number)) return 0;
@@ -142,12 +150,17 @@ std::string Controls::Text(int number) const {
   return e.text;
 }
 
+void Controls::SetTextFromWidget(int number, std::string text) {
+  if (!Exists(number)) return;
+  const auto longest = static_cast<std::size_t>(Spec(number).max_length);
+  if (Kind(number) == ControlKind::kLineEdit && text.size() > longest) text.resize(longest);
+  std::lock_guard lock(mutex_);
+  At(number).text = std::move(text);
+}
+
 void Controls::SetText(int number, std::string text) {
   if (!Exists(number)) return;
-  {
-    std::lock_guard lock(mutex_);
-    At(number).text = std::move(text);
-  }
+  SetTextFromWidget(number, std::move(text));
   Notify(number, ControlChange::kText);
 }
 
@@ -177,7 +190,9 @@ void Controls::SetTextColour(int number, int colour) {
   Notify(number, ControlChange::kTextColour);
 }
 
-void Controls::SetObserver(Observer observer) { observer_ = std::move(observer); }
+void Controls::SetObserver(Observer observer) {
+  observer_ = std::move(observer);
+}
 
 void Controls::Notify(int number, ControlChange change) const {
   if (observer_) observer_(number, change);

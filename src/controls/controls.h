@@ -32,7 +32,12 @@ enum class ControlKind {
   kComboBox,  // selected index, -1 for none
   kTextLabel,
   kImage,
+  kLineEdit,  // its value is its text, at most max_length bytes
 };
+
+// The longest text an address, chip or lines box keeps: room for a host name
+// with its port, a chip's path, or 18 line offsets.
+inline constexpr int kOutputTextLongest = 100;
 
 struct ControlGeometry {
   int x = 0, y = 0, w = 0, h = 0;
@@ -51,6 +56,7 @@ struct ControlSpec {
   std::string tooltip;
   std::vector<std::string> items;
   int text_colour = 0;  // labels: red + 256*green + 65536*blue
+  int max_length = 0;   // line edits: the longest text they keep
 };
 
 enum class ControlChange { kState, kText, kTooltip, kItems, kTextColour };
@@ -90,7 +96,10 @@ class Controls {
   // Combo box: the text of the selected item (empty without a selection);
   // any other control: its caption.
   std::string Text(int number) const;
+  // A line edit keeps at most its max_length bytes of `text`.
   void SetText(int number, std::string text);
+  // The same, for text the user typed into the widget itself: no notification.
+  void SetTextFromWidget(int number, std::string text);
   std::string Tooltip(int number) const;
   void SetTooltip(int number, std::string text);
   int TextColour(int number) const;

@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/ddp_limits.h"
+
 namespace lumiglow {
 
 inline constexpr uint16_t kDdpPort = 4048;
-inline constexpr int kDdpDefaultPixels = 180;
-// A 128 x 128 matrix; more would not arrive 20 times a second on most links.
-inline constexpr int kDdpMaxPixels = 16384;
 inline constexpr std::size_t kDdpHeaderSize = 10;
 inline constexpr std::size_t kDdpMaxData = 1440;  // 480 pixels: fits one Ethernet frame
 

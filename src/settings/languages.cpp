@@ -45,7 +45,7 @@ struct ControlKey {
   int target;  // control number, or the ModeBox entry
 };
 
-constexpr std::array<ControlKey, 35> kControlKeys = {{
+constexpr std::array<ControlKey, 40> kControlKeys = {{
     {"ac55", "Скорость БО из файла", Place::kTooltip, ctl::kSpeedBar},
     {"ac14", "Режим", Place::kTooltip, ctl::kModeBox},
     {"ac15", "Нету", Place::kModeItem, 0},
@@ -82,6 +82,13 @@ constexpr std::array<ControlKey, 35> kControlKeys = {{
     {"ac172", "Яркость", Place::kText, ctl::kBrightBar},
     {"ac173", "Шаг", Place::kText, ctl::kStepBar},
     {"ac174", "Измерить", Place::kText, ctl::kMeasureButton},
+    {"ac175", "DDP-лента: адрес[:порт] (пусто: без DDP)", Place::kTooltip, ctl::kDdpAddressBox},
+    {"ac176", "Пикселей в DDP-ленте", Place::kTooltip, ctl::kDdpPixelsBox},
+    {"ac177", "GPIO-чип: gpiochip0, путь или метка (пусто: без GPIO)", Place::kTooltip,
+     ctl::kGpioChipBox},
+    {"ac178", "Линии GPIO каналов 1..18 через запятую, -1: нет", Place::kTooltip,
+     ctl::kGpioLinesBox},
+    {"ac179", "Реле GPIO включаются низким уровнем", Place::kTooltip, ctl::kGpioActiveLowButton},
 }};
 
 // Boxes whose entries may be rewritten, so their selections are noted first.

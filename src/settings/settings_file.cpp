@@ -5,6 +5,7 @@
 #include "outputs/output_delay.h"
 #include "outputs/relay_hold.h"
 #include "settings/first_language.h"
+#include "settings/output_boxes.h"
 #include "settings/pref_file.h"
 #include "settings/pref_number.h"
 
@@ -27,17 +28,18 @@ void ReadThresholdBars(Controls& controls) {
   }
 }
 
-// The strips whose address reads as one, in key order; a key left empty is no strip.
-std::vector<DdpTarget> ReadDdpTargets(const std::string& ddp_for_run) {
-  std::vector<DdpTarget> targets;
-  for (int strip = 1; strip <= kDdpMaxTargets; ++strip) {
-    const bool run = strip == 1 && !ddp_for_run.empty();
-    auto target = ParseDdpAddress(run ? ddp_for_run : ReadPrefText(DdpKey(strip), ""));
+// The strips whose address reads as one, in key order; a key left empty is no
+// strip. The first one's texts stay for its boxes.
+void ReadDdpTargets(const std::string& ddp_for_run, ControlSettings& read) {
+  read.DDP = ddp_for_run.empty() ? ReadPrefText(DdpKey(1), "") : ddp_for_run;
+  read.DDP_PIXELS = ParseDdpPixels(ReadPrefText(DdpPixelsKey(1), ""));
+  for (int strip = 2; strip <= kDdpMaxTargets; ++strip) {
+    auto target = ParseDdpAddress(ReadPrefText(DdpKey(strip), ""));
     if (!target) continue;
     target->pixels = ParseDdpPixels(ReadPrefText(DdpPixelsKey(strip), ""));
-    targets.push_back(*target);
+    read.ddp_more.push_back(*target);
   }
-  return targets;
+  read.ddp = DdpStrips(read.DDP, read.DDP_PIXELS, read.ddp_more);
 }
 
 }  // namespace
@@ -115,7 +117,7 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
     read.dmx = ParseDmxSettings(ReadPrefText("DMX_UNIVERSE", ""), ReadPrefText("DMX_START", ""),
                                 ReadPrefText("DMX_LEVEL", ""));
     ShowDmxSettings(controls, read.dmx);
-    read.ddp = ReadDdpTargets(ddp_for_run);
+    ReadDdpTargets(ddp_for_run, read);
     read.gpio = ParseGpioSettings(ReadPrefText("GPIO_CHIP", ""), ReadPrefText("GPIO_LINES", ""),
                                   ReadPrefText("GPIO_ACTIVE_LOW", ""));
     read.RELAY_MIN_MS = ClampRelayMinMs(ReadPrefNumber("RELAY_MIN_MS"));
@@ -124,7 +126,8 @@ ControlSettings ReadControlSettings(Controls& controls, const SerialPortScan& sc
   }
   ClosePrefFile();
   // A first start has no file, but a strip asked for on the command line.
-  if (!read.opened && !ddp_for_run.empty()) read.ddp = ReadDdpTargets(ddp_for_run);
+  if (!read.opened && !ddp_for_run.empty()) ReadDdpTargets(ddp_for_run, read);
+  ShowOutputBoxes(controls, read.DDP, read.DDP_PIXELS, read.gpio);
   return read;
 }
 

@@ -50,6 +50,11 @@ struct ControlSettings {
   DmxSettings dmx;  // DMX_UNIVERSE, DMX_START and DMX_LEVEL
   // The strips: DDP, DDP2 .. DDP8, each with its _PIXELS.
   std::vector<DdpTarget> ddp;
+  // The first strip as its boxes show it (--ddp's address in a run with one),
+  // and the strips after it, DDP2 .. DDP8, which only the file sets.
+  std::string DDP;
+  int DDP_PIXELS = kDdpDefaultPixels;
+  std::vector<DdpTarget> ddp_more;
   GpioSettings gpio;  // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW
   // The least time a switched channel keeps its state, 0..60000 ms.
   int RELAY_MIN_MS = 0;
@@ -66,7 +71,8 @@ using SerialPortScan = std::function<void(const std::string& rs232)>;
 
 // Thresholds fr1..fr18, KEY_LED, LPT_LED, OUT1..OUT18 and Invert into their
 // controls, OUT_DELAY (held at 0..20), DMX_UNIVERSE, DMX_START (also into
-// their boxes) and DMX_LEVEL, GPIO_CHIP, GPIO_LINES, GPIO_ACTIVE_LOW and
+// their boxes) and DMX_LEVEL, the strips (the first into its boxes), GPIO_CHIP,
+// GPIO_LINES, GPIO_ACTIVE_LOW (into their boxes) and
 // RELAY_MIN_MS (held at 0..60000), then the serial-port scan. Without the file nothing happens: the
 // controls keep their start positions and no scan runs.
 // `ddp_for_run`: --ddp's address, which stands for DDP's in this run (the

@@ -16,14 +16,19 @@ namespace lumiglow {
 class Engine;
 
 // The controls the page shows and steers, in the order their states travel.
-inline constexpr std::array<int, 37> kWebControls{
+inline constexpr std::array<int, 39> kWebControls{
     ctl::kModeBox, ctl::kEffectBox, ctl::kPresetBox, ctl::kLevelBar, ctl::kAgcBar, ctl::kBrightBar,
     ctl::kStepBar, ctl::kSpeedBar,
     // the 18 threshold bars
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, ctl::kInvertButton,
     ctl::kKeyboardButton, ctl::kLptButton, ctl::kComPortBox, ctl::kDmxUniverseBox,
     ctl::kDmxStartBox, ctl::kCentreButton, ctl::kSourceBox, ctl::kLanguageBox, ctl::kOutDelayBox,
-    ctl::kMeasureButton};
+    ctl::kMeasureButton, ctl::kDdpPixelsBox, ctl::kGpioActiveLowButton};
+
+// The boxes the page steers with text ("text NUMBER TEXT"); their texts travel
+// with the setup, not in the frames.
+inline constexpr std::array<int, 3> kWebTextControls{ctl::kDdpAddressBox, ctl::kGpioChipBox,
+                                                     ctl::kGpioLinesBox};
 
 struct WebFrame {
   std::array<uint8_t, 18> lit{};

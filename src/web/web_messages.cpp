@@ -81,6 +81,13 @@ WebSetup GatherWebSetup(Engine& engine, const WebTexts& texts, const std::string
   setup.dmx_tips = {Utf8FromCp1251(controls.Tooltip(ctl::kDmxUniverseBox)),
                     Utf8FromCp1251(controls.Tooltip(ctl::kDmxStartBox))};
   setup.delay_tip = Utf8FromCp1251(controls.Tooltip(ctl::kOutDelayBox));
+  for (std::size_t i = 0; i < kWebTextControls.size(); ++i)
+    setup.line_texts[i] = Utf8FromCp1251(controls.Text(kWebTextControls[i]));
+  constexpr std::array<int, 5> kOutputBoxes{ctl::kDdpAddressBox, ctl::kDdpPixelsBox,
+                                            ctl::kGpioChipBox, ctl::kGpioLinesBox,
+                                            ctl::kGpioActiveLowButton};
+  for (std::size_t i = 0; i < kOutputBoxes.size(); ++i)
+    setup.output_tips[i] = Utf8FromCp1251(controls.Tooltip(kOutputBoxes[i]));
   for (std::size_t i = 0; i < kWebControls.size(); ++i) {
     const int n = kWebControls[i];
     setup.ranges[i] = {controls.LowestPosition(n), controls.HighestPosition(n)};
@@ -131,6 +138,8 @@ std::string SetupJson(const WebSetup& setup) {
   AppendStrings(out, "ports", setup.ports);
   AppendStrings(out, "dmxTips", setup.dmx_tips);
   AppendStrings(out, "delayTip", std::array<std::string, 1>{setup.delay_tip});
+  AppendStrings(out, "lineTexts", setup.line_texts);
+  AppendStrings(out, "outTips", setup.output_tips);
   AppendStrings(out, "sources", setup.sources);
   AppendStrings(out, "bands", setup.bands);
   out += ",\"r\":";
@@ -149,7 +158,28 @@ std::string SetupJson(const WebSetup& setup) {
   return out;
 }
 
+namespace {
+
+std::optional<WebCommand> ParseTextCommand(std::string_view text) {
+  const std::size_t space = text.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  const auto number = Number(text.substr(0, space));
+  const std::string_view value = text.substr(space + 1);
+  if (!number || value.size() > static_cast<std::size_t>(kOutputTextLongest)) return std::nullopt;
+  if (std::find(kWebTextControls.begin(), kWebTextControls.end(), *number) ==
+      kWebTextControls.end())
+    return std::nullopt;
+  // An address, a chip or lines: nothing beyond printable ASCII is ever one.
+  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+    return std::nullopt;
+  return WebCommand{*number, 0, std::string(value)};
+}
+
+}  // namespace
+
 std::optional<WebCommand> ParseWebCommand(std::string_view text) {
+  if (text.size() > kMaxWebCommandLength) return std::nullopt;
+  if (text.substr(0, 5) == "text ") return ParseTextCommand(text.substr(5));
   if (text.size() > 32 || text.substr(0, 4) != "set ") return std::nullopt;
   text.remove_prefix(4);
   const std::size_t space = text.find(' ');
@@ -159,12 +189,15 @@ std::optional<WebCommand> ParseWebCommand(std::string_view text) {
   if (!number || !value) return std::nullopt;
   if (std::find(kWebControls.begin(), kWebControls.end(), *number) == kWebControls.end())
     return std::nullopt;
-  return WebCommand{*number, *value};
+  return WebCommand{*number, *value, std::nullopt};
 }
 
 bool WebCommandFits(const Controls& controls, const WebCommand& command) {
   const int n = command.number;
   const int v = command.value;
+  if (command.text)
+    return controls.Kind(n) == ControlKind::kLineEdit &&
+           command.text->size() <= static_cast<std::size_t>(controls.Spec(n).max_length);
   switch (controls.Kind(n)) {
     case ControlKind::kScrollBar:
     case ControlKind::kTrackBar:
@@ -176,6 +209,8 @@ bool WebCommandFits(const Controls& controls, const WebCommand& command) {
       return v == 1;
     case ControlKind::kComboBox:
       return v >= 0 && v < controls.ItemCount(n);
+    case ControlKind::kLineEdit:
+      return false;  // only a text
     default:
       return false;
   }

@@ -91,6 +91,12 @@ void WebRemote::Service() {
   for (const WebCommand& command : commands) {
     if (!WebCommandFits(controls, command)) continue;
     const int n = command.number;
+    if (command.text) {
+      if (controls.Text(n) == *command.text) continue;
+      controls.SetText(n, *command.text);
+      on_event_(n);
+      continue;
+    }
     if (controls.Kind(n) == ControlKind::kPushButton) {
       on_event_(n);
       continue;

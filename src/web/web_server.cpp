@@ -18,7 +18,7 @@
 namespace lumiglow {
 namespace {
 
-constexpr std::size_t kMaxCommandLength = 64;
+constexpr std::size_t kMaxCommandLength = kMaxWebCommandLength;
 constexpr int kPollMs = 25;  // the frames' pace is 50 ms
 constexpr std::chrono::milliseconds kWriteStall{5000};
 constexpr std::chrono::milliseconds kLinger{1000};
@@ -377,9 +377,10 @@ void WebServer::OnHead(Connection& c, std::string_view head, Clock::time_point n
       }
       ++viewers_;
     }
-    c.out += "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-             "Sec-WebSocket-Accept: " +
-             accept + "\r\n\r\n";
+    c.out +=
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+        accept + "\r\n\r\n";
     c.last_progress = c.last_heard = c.last_ping = now;
     c.stage = Connection::Stage::kViewer;
     Flush(c, now);
@@ -437,7 +438,8 @@ void WebServer::OnFrames(Connection& c) {
   {
     std::lock_guard lock(mutex_);
     for (const WebCommand& command : taken)
-      if (commands_.size() < kMaxPendingCommands) commands_.push_back(command);  // a flood loses its tail
+      if (commands_.size() < kMaxPendingCommands)
+        commands_.push_back(command);  // a flood loses its tail
     wake_up = wake_up_;
   }
   if (wake_up) wake_up();

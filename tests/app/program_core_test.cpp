@@ -169,5 +169,102 @@ TEST_F(ProgramCoreTest, WindowOnlyControlsGoToTheFace) {
   EXPECT_EQ(core.Ui().State(ctl::ThresholdBar(7)), 20);
 }
 
+// The strip's boxes, from either face: the strips follow at once and the
+// changed box's key alone is saved. A --ddp address stands in the box for the
+// run and is written only when the user types an address.
+TEST_F(ProgramCoreTest, TheStripBoxesRetargetTheStripsAndSaveTheirKey) {
+  WriteFile("setting.dat", "Language = \r\nDDP2 = 127.0.0.1:4100\r\n");
+  CoreActions steps(options);
+  steps.UseDdpForRun("127.0.0.1:4300");
+  ProgramCore core(steps);
+  ASSERT_TRUE(core.StartUp(face));
+  Controls& controls = core.Ui();
+  const DeviceStartup& devices = steps.Devices();
+  EXPECT_EQ(controls.Text(ctl::kDdpAddressBox), "127.0.0.1:4300");
+  EXPECT_EQ(devices.DdpTargets(),
+            (std::vector<DdpTarget>{{"127.0.0.1", 4300, 180}, {"127.0.0.1", 4100, 180}}));
+
+  controls.SetState(ctl::kDdpPixelsBox, 60);
+  core.RouteControlEvent(face, ControlEvent{ctl::kDdpPixelsBox});
+  EXPECT_EQ(devices.DdpTargets(),
+            (std::vector<DdpTarget>{{"127.0.0.1", 4300, 60}, {"127.0.0.1", 4100, 180}}));
+  EXPECT_EQ(ReadText("setting.dat"), "Language = \r\nDDP2 = 127.0.0.1:4100\r\nDDP_PIXELS = 60\r\n");
+
+  controls.SetText(ctl::kDdpAddressBox, "127.0.0.1:4200");
+  core.RouteControlEvent(face, ControlEvent{ctl::kDdpAddressBox});
+  EXPECT_EQ(devices.DdpTargets(),
+            (std::vector<DdpTarget>{{"127.0.0.1", 4200, 60}, {"127.0.0.1", 4100, 180}}));
+  const std::string saved = ReadText("setting.dat");
+  EXPECT_NE(saved.find("DDP = 127.0.0.1:4200\r\n"), std::string::npos) << saved;
+
+  // Refused: the box shows the strip in force again and says why; nothing moves.
+  const std::string own_tip = controls.Tooltip(ctl::kDdpAddressBox);
+  for (const char* bad : {"127.0.0.1:99999", "two hosts", "127.0.0.1:"}) {
+    controls.SetText(ctl::kDdpAddressBox, bad);
+    core.RouteControlEvent(face, ControlEvent{ctl::kDdpAddressBox});
+    EXPECT_EQ(controls.Text(ctl::kDdpAddressBox), "127.0.0.1:4200") << bad;
+    EXPECT_NE(controls.Tooltip(ctl::kDdpAddressBox).find(own_tip + "\n"), std::string::npos);
+    EXPECT_EQ(devices.DdpTargets().front(), (DdpTarget{"127.0.0.1", 4200, 60})) << bad;
+    EXPECT_EQ(ReadText("setting.dat"), saved) << bad;
+  }
+  // An empty box: the first strip leaves, the file's second stays.
+  controls.SetText(ctl::kDdpAddressBox, "");
+  core.RouteControlEvent(face, ControlEvent{ctl::kDdpAddressBox});
+  EXPECT_EQ(controls.Tooltip(ctl::kDdpAddressBox), own_tip);
+  EXPECT_EQ(devices.DdpTargets(), (std::vector<DdpTarget>{{"127.0.0.1", 4100, 180}}));
+  core.SaveOnClose(face.Position(), false);
+  core.SendAllOffOnce();
+  core.Release();
+  EXPECT_NE(ReadText("setting.dat").find("DDP = \r\n"), std::string::npos);
+}
+
+// The relay boxes: usable texts are saved under their own key, others refused
+// with the file untouched; a run that changes none of them writes none of them.
+TEST_F(ProgramCoreTest, TheRelayBoxesTakeOnlyUsableTextsAndSaveTheirKey) {
+  const std::string file = "Language = \r\nGPIO_CHIP = no-such-chip\r\nGPIO_LINES = 4,5\r\n";
+  WriteFile("setting.dat", file);
+  CoreActions steps(options);
+  ProgramCore core(steps);
+  ASSERT_TRUE(core.StartUp(face));
+  Controls& controls = core.Ui();
+  ASSERT_EQ(controls.Text(ctl::kGpioLinesBox), "4,5");
+  struct Case {
+    int number;
+    std::string text;        // a toggle: "0" or "1"
+    std::string saved_line;  // empty: refused
+  };
+  const Case cases[] = {
+      {ctl::kGpioLinesBox, "4,4", ""},
+      {ctl::kGpioLinesBox, "4,x", ""},
+      {ctl::kGpioLinesBox, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18", ""},
+      {ctl::kGpioChipBox, "chip\x01", ""},
+      {ctl::kGpioLinesBox, "6 7", "GPIO_LINES = 6 7\r\n"},
+      {ctl::kGpioChipBox, " gpiochip7 ", "GPIO_CHIP = gpiochip7\r\n"},
+      {ctl::kGpioActiveLowButton, "1", "GPIO_ACTIVE_LOW = 1\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string before_file = ReadText("setting.dat");
+    const std::string before_box = controls.Text(c.number);
+    if (c.number == ctl::kGpioActiveLowButton) {
+      controls.SetState(c.number, c.text == "1");
+    } else {
+      controls.SetText(c.number, c.text);
+    }
+    core.RouteControlEvent(face, ControlEvent{c.number});
+    const std::string after = ReadText("setting.dat");
+    if (c.saved_line.empty()) {
+      EXPECT_EQ(after, before_file) << c.text;
+      EXPECT_EQ(controls.Text(c.number), before_box) << c.text;
+      EXPECT_NE(controls.Tooltip(c.number).find('\n'), std::string::npos) << c.text;
+    } else {
+      EXPECT_NE(after.find(c.saved_line), std::string::npos) << after;
+    }
+  }
+  core.SaveOnClose(face.Position(), false);
+  core.SendAllOffOnce();
+  core.Release();
+  EXPECT_EQ(ReadText("setting.dat").find("DDP"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lumiglow

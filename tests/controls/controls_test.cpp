@@ -28,10 +28,10 @@ TEST_P(ControlsBarTest, RangeAndStartAndClamping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, ControlsBarTest,
-    ::testing::Values(BarCase{ctl::ThresholdBar(1), 0, 39, 15}, BarCase{ctl::ThresholdBar(18), 0, 39, 15},
-                      BarCase{ctl::kLevelBar, 0, 60, 35}, BarCase{ctl::kAgcBar, 1, 60, 35},
-                      BarCase{ctl::kBrightBar, 0, 15, 11}, BarCase{ctl::kStepBar, 0, 255, 40},
-                      BarCase{ctl::kSpeedBar, 0, 5, 0}));
+    ::testing::Values(BarCase{ctl::ThresholdBar(1), 0, 39, 15},
+                      BarCase{ctl::ThresholdBar(18), 0, 39, 15}, BarCase{ctl::kLevelBar, 0, 60, 35},
+                      BarCase{ctl::kAgcBar, 1, 60, 35}, BarCase{ctl::kBrightBar, 0, 15, 11},
+                      BarCase{ctl::kStepBar, 0, 255, 40}, BarCase{ctl::kSpeedBar, 0, 5, 0}));
 
 TEST(ControlsTest, TogglesStartUpAndTakeZeroOrOne) {
   Controls controls;
@@ -60,7 +60,7 @@ TEST(ControlsTest, ComboBoxesStartWithoutSelectionAndRejectIndicesBeyondItems) {
 // widened window, the narrow window's controls wholly inside it, no two
 // controls on top of each other, each band's graph above its bar.
 TEST(ControlsTest, LayoutKeepsEveryControlInItsWindowAndApart) {
-  constexpr int kNarrowWidth = 180, kNarrowHeight = 285, kWideWidth = 340, kWideHeight = 310;
+  constexpr int kNarrowWidth = 180, kNarrowHeight = 285, kWideWidth = 340, kWideHeight = 332;
   Controls controls;
   const std::vector<ControlSpec>& specs = Controls::Table();
   ASSERT_GT(specs.size(), 90u);
@@ -86,8 +86,7 @@ TEST(ControlsTest, LayoutKeepsEveryControlInItsWindowAndApart) {
     for (std::size_t j = i + 1; j < specs.size(); ++j) {
       const ControlGeometry& a = specs[i].geometry;
       const ControlGeometry& b = specs[j].geometry;
-      const bool overlap =
-          a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
       if (overlap && !allowed(specs[i].number, specs[j].number))
         ADD_FAILURE() << specs[i].name << " " << specs[i].number << " overlaps " << specs[j].name
                       << " " << specs[j].number;
@@ -115,6 +114,48 @@ TEST(ControlsTest, ProgramChangesTellTheObserverAndWidgetChangesDoNot) {
   controls.SetStateFromWidget(ctl::kLevelBar, 11);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(controls.State(ctl::kLevelBar), 11);
+}
+
+// The address, chip and lines boxes hold texts; a text longer than the box
+// keeps, from the program or the widget, is cut at its longest.
+TEST(ControlsTest, LineEditsKeepTheirTextUpToTheirLongest) {
+  const std::string longest(kOutputTextLongest, 'a');
+  struct Case {
+    int number;
+    std::string given, kept;
+  };
+  const Case cases[] = {
+      {ctl::kDdpAddressBox, "10.0.0.7:4048", "10.0.0.7:4048"},
+      {ctl::kDdpAddressBox, "", ""},
+      {ctl::kGpioChipBox, longest, longest},
+      {ctl::kGpioLinesBox, longest + "bc", longest},
+      {ctl::kGpioLinesBox, std::string(100000, '1'), std::string(kOutputTextLongest, '1')},
+  };
+  for (const Case& c : cases) {
+    Controls controls;
+    EXPECT_EQ(controls.Kind(c.number), ControlKind::kLineEdit);
+    EXPECT_EQ(controls.Text(c.number), "") << c.number;
+    controls.SetText(c.number, c.given);
+    EXPECT_EQ(controls.Text(c.number), c.kept) << c.number;
+    controls.SetTextFromWidget(c.number, c.given);
+    EXPECT_EQ(controls.Text(c.number), c.kept) << c.number;
+    // Its state is not its value: a number set on it leaves the text.
+    controls.SetState(c.number, 5);
+    EXPECT_EQ(controls.Text(c.number), c.kept) << c.number;
+  }
+  Controls controls;
+  EXPECT_EQ(controls.State(ctl::kDdpPixelsBox), 180);
+  EXPECT_EQ(controls.HighestPosition(ctl::kDdpPixelsBox), 16384);
+  EXPECT_EQ(controls.LowestPosition(ctl::kDdpPixelsBox), 1);
+  EXPECT_EQ(controls.State(ctl::kGpioActiveLowButton), 0);
+  int told = 0;
+  controls.SetObserver([&](int number, ControlChange change) {
+    told += number == ctl::kGpioChipBox && change == ControlChange::kText;
+  });
+  controls.SetText(ctl::kGpioChipBox, "gpiochip1");
+  controls.SetTextFromWidget(ctl::kGpioChipBox, "gpiochip2");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(controls.Text(ctl::kGpioChipBox), "gpiochip2");
 }
 
 TEST(Cp1251Test, RoundTripsCyrillicAndMarksWhatItCannotHold) {

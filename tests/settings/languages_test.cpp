@@ -100,8 +100,8 @@ TEST(LanguagesTest, ShippedEnglishTranslatesEveryKey) {
     for (const char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << key.key;
   }
   ClosePrefFile();
-  // ac, ac1..ac21, ac34..ac59, ac90..ac96, ac70..ac80 but ac73, ac140, ac150, ac170..ac174
-  EXPECT_EQ(keys.size(), 22u + 26u + 7u + 10u + 1u + 1u + 5u);
+  // ac, ac1..ac21, ac34..ac59, ac90..ac96, ac70..ac80 but ac73, ac140, ac150, ac170..ac179
+  EXPECT_EQ(keys.size(), 22u + 26u + 7u + 10u + 1u + 1u + 10u);
   EXPECT_EQ(ReadFile(kShippedEnglish), bytes);  // never written
 }
 

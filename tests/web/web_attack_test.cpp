@@ -2,14 +2,13 @@
 // program, headless, its remote on 127.0.0.1, every byte sent to 127.0.0.1.
 // Each attack is refused or outlasted, and the worker keeps its pace through
 // it (its largest gap between cycles is printed and bounded).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,8 +52,8 @@ class WebAttackTest : public ::testing::Test {
   }
 
   void Start(std::vector<std::string> extra = {}, bool expect_url = true) {
-    std::vector<std::string> args{"--headless", "--input", "demo", "--data-dir", ".",
-                                  "--trace",    "trace.csv"};
+    std::vector<std::string> args{"--headless", "--input", "demo",     "--data-dir",
+                                  ".",          "--trace", "trace.csv"};
     args.insert(args.end(), extra.begin(), extra.end());
     program_ = std::make_unique<LiveProgram>(LUMIGLOW_BINARY, folder_.Path(), args);
     if (!expect_url) return;
@@ -129,8 +128,8 @@ TEST_F(WebAttackTest, AFrameTooLongIsRefusedFromItsHeaderBeforeAnyPayloadIsKept)
     for (int round = 0; round < 512 && MillisecondsSince(start) < 10000; ++round) {
       for (std::size_t i = 0; i < attackers.size(); ++i) {
         if (refused[i]) continue;
-        const ssize_t n = ::send(attackers[i]->Fd(), chunk.data(), chunk.size(),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(attackers[i]->Fd(), chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) taken[i] += static_cast<std::size_t>(n);
         if (n < 0 && errno != EAGAIN) refused[i] = true;
       }
@@ -187,7 +186,8 @@ TEST_F(WebAttackTest, ChoicesOutsideTheBoxesAndRangesChangeNothingAndSaveNothing
   for (int i = 0; i < 10 && after.find("\"t\":\"f\"") == std::string::npos; ++i)
     after = c.ReadFrame();
   ASSERT_FALSE(after.empty()) << "the socket was closed";
-  for (const int place : {kModePlace, kEffectPlace, kPresetPlace, kLevelPlace, kInvertPlace, kLptPlace})
+  for (const int place :
+       {kModePlace, kEffectPlace, kPresetPlace, kLevelPlace, kInvertPlace, kLptPlace})
     EXPECT_EQ(StateInFrame(after, place), StateInFrame(before, place)) << "place " << place;
   ExpectWorkerKeptPace("choices out of range");
   EXPECT_EQ(testing::ReadText(dir / "setting.dat"), settings);
@@ -297,6 +297,7 @@ TEST_F(WebAttackTest, WhatABrowserNeverSendsClosesTheConnection) {
       {"command in pieces", RawFrame(0x01, 4, "set ") + RawFrame(0x80, 4, "45 1")},
       {"ping of 126 bytes", RawFrame(0x89, 126, std::string(126, 'p'))},
       {"text of 65 bytes", RawFrame(0x81, 65, std::string(65, ' '))},
+      {"text of 129 bytes", RawFrame(0x81, 129, "text 99 " + std::string(121, 'a'))},
   };
   for (const FrameCase& f : frames) {
     Connection c(port_);

@@ -107,6 +107,10 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   EXPECT_GT(top, 1);
   EXPECT_EQ(std::atoi(Field(result, "thresholdShown").c_str()), top);
   EXPECT_EQ(Field(result, "lamp5LitAfter"), "false");
+  EXPECT_NE(Field(result, "refusedShown").find("without spaces"), std::string::npos) << result;
+  EXPECT_EQ(Field(result, "addressAfterRefusal"), "");
+  EXPECT_EQ(Field(result, "addressKept"), "127.0.0.1:4999");
+  EXPECT_EQ(Field(result, "refusedAfterGood"), "true");
   EXPECT_NE(result.find("\"outsideRequests\":[]"), std::string::npos) << "the page asked elsewhere";
   EXPECT_EQ(Field(result, "phoneOverflow"), "0") << "the page is wider than a phone's screen";
   // The token: out of the address bar, in an HttpOnly cookie of this port,
@@ -148,6 +152,7 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   // setting.dat: the close path of the manual mode keeps the thresholds.
   EXPECT_EQ(SettingKey(dir / "setting.dat", "fr5"), std::to_string(top));
   EXPECT_EQ(SettingKey(dir / "setting.dat", "fr4"), "1");
+  EXPECT_EQ(SettingKey(dir / "setting.dat", "DDP"), "127.0.0.1:4999");
 }
 
 }  // namespace

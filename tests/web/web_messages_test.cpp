@@ -97,6 +97,68 @@ TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
   EXPECT_FALSE(ParseWebCommand(std::string_view("set 19\0 2", 9)));
 }
 
+// The text boxes (the strip's address, the GPIO chip and lines): what a page
+// could send is taken whole; anything else is refused before it reaches a box.
+TEST(WebMessagesTest, TextCommandsAreTakenOnlyWholeShortAndPrintable) {
+  const std::string longest(kOutputTextLongest, 'h');
+  struct Case {
+    std::string text;
+    int number;  // 0: refused
+    const char* value;
+  };
+  const Case cases[] = {
+      {"text 99 10.0.0.7:4048", 99, "10.0.0.7:4048"},
+      {"text 99 ", 99, ""},  // no strip
+      {"text 101 gpiochip0", 101, "gpiochip0"},
+      {"text 102 4, 17, -1 22", 102, "4, 17, -1 22"},
+      {"text 102 x y", 102, "x y"},  // the core judges the lines, not the wire
+      {"text 99 " + longest, 99, longest.c_str()},
+      {"text 99 " + longest + "h", 0, ""},          // one byte too long
+      {"text 99 " + std::string(200, 'h'), 0, ""},  // past the frame's limit
+      {"text 99 host\\n", 99, "host\\n"},           // a backslash is printable
+      {"text 99 host\n", 0, ""},
+      {"text 99 host\r\nDDP = evil", 0, ""},  // control characters
+      {std::string("text 99 a\0b", 11), 0, ""},
+      {"text 99 h\x7f", 0, ""},
+      {"text 99 \xd0\x9f", 0, ""},  // beyond ASCII
+      {"text 97 5", 0, ""},         // a number box
+      {"text 100 180", 0, ""},      // the pixel count is a number
+      {"text 45 1", 0, ""},
+      {"text 303 a", 0, ""},
+      {"text x a", 0, ""},
+      {"text 99", 0, ""},
+      {"text  99 a", 0, ""},
+      {"TEXT 99 a", 0, ""},
+      {"set 99 1", 0, ""},  // a text box takes no number
+      {"set 100 x", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const auto command = ParseWebCommand(c.text);
+    if (c.number == 0) {
+      EXPECT_FALSE(command) << '"' << c.text << '"';
+    } else {
+      ASSERT_TRUE(command) << c.text;
+      EXPECT_EQ(command->number, c.number) << c.text;
+      ASSERT_TRUE(command->text) << c.text;
+      EXPECT_EQ(*command->text, c.value) << c.text;
+    }
+  }
+  // The numbers of the new boxes travel as numbers.
+  EXPECT_EQ(ParseWebCommand("set 100 300")->value, 300);
+  EXPECT_EQ(ParseWebCommand("set 103 1")->value, 1);
+  EXPECT_FALSE(ParseWebCommand("set 100 300")->text);
+
+  Controls controls;
+  EXPECT_TRUE(WebCommandFits(controls, WebCommand{ctl::kDdpAddressBox, 0, "h"}));
+  EXPECT_TRUE(WebCommandFits(controls, WebCommand{ctl::kGpioLinesBox, 0, longest}));
+  EXPECT_FALSE(WebCommandFits(controls, WebCommand{ctl::kGpioLinesBox, 0, longest + "1"}));
+  EXPECT_FALSE(WebCommandFits(controls, WebCommand{ctl::kDdpAddressBox, 1, std::nullopt}));
+  EXPECT_FALSE(WebCommandFits(controls, WebCommand{ctl::kLevelBar, 0, "10"}));
+  EXPECT_TRUE(WebCommandFits(controls, WebCommand{ctl::kDdpPixelsBox, 16384, std::nullopt}));
+  EXPECT_FALSE(WebCommandFits(controls, WebCommand{ctl::kDdpPixelsBox, 0, std::nullopt}));
+  EXPECT_FALSE(WebCommandFits(controls, WebCommand{ctl::kGpioActiveLowButton, 2, std::nullopt}));
+}
+
 TEST(WebMessagesTest, AFrameCarriesLampsBandsLevelSilenceAndStates) {
   WebFrame frame;
   frame.lit[0] = frame.lit[17] = 1;

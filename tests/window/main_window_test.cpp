@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -101,6 +102,13 @@ TEST(MainWindowTest, EveryControlExistsAtItsPlaceWithItsRangeAndStartState) {
         EXPECT_FALSE(spin->keyboardTracking());  // one event per finished entry
         break;
       }
+      case ControlKind::kLineEdit: {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), spec.max_length);
+        EXPECT_EQ(edit->text(), "");
+        break;
+      }
       case ControlKind::kImage:
         EXPECT_NE(dynamic_cast<BandIndicator*>(w), nullptr);
         EXPECT_EQ(w->size(), QSize(8, 80));
@@ -112,6 +120,35 @@ TEST(MainWindowTest, EveryControlExistsAtItsPlaceWithItsRangeAndStartState) {
   // The two texts that are emptied as soon as their buttons exist.
   EXPECT_EQ(qobject_cast<QPushButton*>(window.Control(ctl::kKeyboardButton))->text(), "");
   EXPECT_EQ(qobject_cast<QPushButton*>(window.Control(ctl::kInvertButton))->text(), "");
+}
+
+// The last row's widest texts are shown whole in the window's small face: the
+// most pixels in the pixel box, and the active-low button's caption.
+TEST(MainWindowTest, TheOutputRowsWidestTextsFit) {
+  Controls controls;
+  Engine engine(controls);
+  NoListener listener;
+  MainWindow window(controls, engine, listener, 0, 0);
+  window.BuildControls(MainWindow::ControlGroup::kPanels);
+  window.ToggleWidth();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Case {
+    int number;
+    QString widest;
+  };
+  const Case cases[] = {
+      {ctl::kDdpPixelsBox, QString::number(controls.HighestPosition(ctl::kDdpPixelsBox))},
+      {ctl::kDmxStartBox, QString::number(controls.HighestPosition(ctl::kDmxStartBox))},
+      {ctl::kGpioActiveLowButton, QtText(controls.Text(ctl::kGpioActiveLowButton))},
+  };
+  for (const Case& c : cases) {
+    QWidget* w = window.Control(c.number);
+    // A number box's text has its inner editor; a button keeps a margin each side.
+    auto* inner = w->findChild<QLineEdit*>();
+    const int room = inner ? inner->contentsRect().width() - 2 : w->width() - 8;
+    EXPECT_LE(w->fontMetrics().horizontalAdvance(c.widest), room) << c.number;
+  }
 }
 
 TEST(MainWindowTest, ControlsAppearGroupByGroup) {
@@ -185,7 +222,7 @@ TEST_F(ShellTest, TheRightPanelShowsOnlyWhenWidened) {
     EXPECT_EQ(shown(spec.number), spec.geometry.x < 180 && spec.geometry.y < 285);
   }
   QTest::mouseClick(window->Control(ctl::kExpandButton), Qt::LeftButton);
-  EXPECT_EQ(window->size(), QSize(340, 310));
+  EXPECT_EQ(window->size(), QSize(340, 332));
   for (const ControlSpec& spec : Controls::Table()) {
     SCOPED_TRACE(spec.number);
     EXPECT_TRUE(shown(spec.number));

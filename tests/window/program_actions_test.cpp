@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <filesystem>
@@ -60,8 +62,8 @@ TEST_F(ProgramActionsTest, CloseWritesPositionAndPortAndThePreset) {
   Start();
   shell->OnCloseRequested();
   std::vector<std::string> expected = PinKeys();
-  for (const char* key : {"KEY_LED", "LPT_LED", "X_form", "Y_form", "Preset", "Language", "Invert",
-                          "RS232"})
+  for (const char* key :
+       {"KEY_LED", "LPT_LED", "X_form", "Y_form", "Preset", "Language", "Invert", "RS232"})
     expected.push_back(key);
   EXPECT_EQ(KeysOf("setting.dat"), expected);
   EXPECT_TRUE(std::filesystem::exists(".patt"));  // no preset chosen: the empty name
@@ -124,6 +126,52 @@ TEST_F(ProgramActionsTest, TheDmxBoxesShowTheFileAndSaveWhatTheUserEnters) {
   const std::string saved = ReadText("setting.dat");
   EXPECT_NE(saved.find("DMX_UNIVERSE = \r\n"), std::string::npos) << saved;
   EXPECT_FALSE(ReadControlSettings(shell->Ui()).dmx.universe.has_value());
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, text);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+// What the user types into the strip's and the relays' boxes is in force at
+// once and saved under its key; a list of lines the relays cannot use is
+// refused, the box showing the lines in force and why.
+TEST_F(ProgramActionsTest, TheStripAndRelayBoxesSaveWhatTheUserTypes) {
+  std::ofstream("setting.dat") << "DDP = 10.0.0.7\r\nGPIO_LINES = 4,5\r\n";
+  Start();
+  MainWindow* window = shell->Window();
+  window->ToggleWidth();
+  shell->ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* address = qobject_cast<QLineEdit*>(window->Control(ctl::kDdpAddressBox));
+  auto* lines = qobject_cast<QLineEdit*>(window->Control(ctl::kGpioLinesBox));
+  auto* active_low = qobject_cast<QPushButton*>(window->Control(ctl::kGpioActiveLowButton));
+  ASSERT_NE(address, nullptr);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(active_low, nullptr);
+  EXPECT_EQ(address->text(), "10.0.0.7");
+  EXPECT_EQ(lines->text(), "4,5");
+
+  TypeInto(address, " 127.0.0.1:4049 ");
+  EXPECT_EQ(shell->Ui().Text(ctl::kDdpAddressBox), "127.0.0.1:4049");
+  EXPECT_EQ(actions.Devices().DdpTargets(),
+            (std::vector<DdpTarget>{{"127.0.0.1", 4049, kDdpDefaultPixels}}));
+  std::string saved = ReadText("setting.dat");
+  EXPECT_NE(saved.find("DDP = 127.0.0.1:4049\r\n"), std::string::npos) << saved;
+
+  TypeInto(lines, "4,4");
+  EXPECT_EQ(lines->text(), "4,5");
+  EXPECT_TRUE(lines->toolTip().contains("twice")) << lines->toolTip().toStdString();
+  EXPECT_EQ(ReadText("setting.dat"), saved);
+
+  QTest::mouseClick(active_low, Qt::LeftButton);
+  saved = ReadText("setting.dat");
+  EXPECT_NE(saved.find("GPIO_ACTIVE_LOW = 1\r\n"), std::string::npos) << saved;
+  shell->OnCloseRequested();
+  EXPECT_EQ(ReadControlSettings(shell->Ui()).ddp,
+            (std::vector<DdpTarget>{{"127.0.0.1", 4049, kDdpDefaultPixels}}));
 }
 
 TEST_F(ProgramActionsTest, UntouchedDmxBoxesWriteNoKeys) {

@@ -28,6 +28,12 @@ TEST_F(ScreenshotTest, WidenedWindowUnderX) {
   controls.SetState(ctl::kPresetBox, 0);
   controls.SetState(ctl::kEffectBox, 0);
   controls.SetState(ctl::kLptButton, 1);
+  // The last row at its widest values: a strip's address, the most pixels, a relay board.
+  controls.SetText(ctl::kDdpAddressBox, "192.168.100.200:4048");
+  controls.SetState(ctl::kDdpPixelsBox, 16384);
+  controls.SetText(ctl::kGpioChipBox, "gpiochip0");
+  controls.SetText(ctl::kGpioLinesBox, "17,27,22,23,24,25");
+  controls.SetState(ctl::kGpioActiveLowButton, 1);
   for (int pin = 1; pin <= 18; ++pin) controls.SetState(ctl::PinBox(pin), pin);
   // A cycle of the manual mode: each channel's lamp, then its band graph.
   for (int c = 1; c <= 18; ++c) {
@@ -45,7 +51,7 @@ TEST_F(ScreenshotTest, WidenedWindowUnderX) {
   QTest::qWait(200);
 
   const QPixmap shot = window->screen()->grabWindow(window->winId());
-  ASSERT_EQ(shot.size(), QSize(340, 310));
+  ASSERT_EQ(shot.size(), QSize(340, 332));
   const QImage image = shot.toImage();
   // The lit lamp of channel 1 and the unlit one of channel 3, as X shows them.
   EXPECT_EQ(QColor(image.pixel(13, 35 + 10)), QColor(255, 0, 0));

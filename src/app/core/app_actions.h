@@ -71,6 +71,12 @@ class AppActions {
   virtual void OpenChosenSerialPort(AppContext&) {}
   // The DMX universe or start slot box changed: saved, and the output follows.
   virtual void ApplyDmxChoice(AppContext&) {}
+  // The first DDP strip's address or pixel box, or a GPIO box (chip, lines,
+  // active low), changed: a text that cannot be taken is refused (the box
+  // shows what is in force and says why); otherwise the output follows at
+  // once and that box's key is saved.
+  virtual void ApplyDdpChoice(AppContext&, int /*control*/) {}
+  virtual void ApplyGpioChoice(AppContext&, int /*control*/) {}
   // The output-delay box changed: the devices follow at once, OUT_DELAY_MS saved.
   virtual void ApplyOutputDelay(AppContext&) {}
   // The "Measure" button: the output delay measured with the default input,

@@ -14,6 +14,7 @@
 #include "outputs/usb_link.h"
 #include "platform/audio/pulse_source.h"
 #include "settings/languages.h"
+#include "settings/output_boxes.h"
 #include "settings/pref_number.h"
 #include "settings/presets.h"
 #include "settings/saving_sequences.h"
@@ -220,6 +221,55 @@ void CoreActions::OpenChosenSerialPort(AppContext&) {
 
 void CoreActions::ApplyDmxChoice(AppContext& app) {
   devices_.ApplyDmxChoice(app.controls, control_settings_.dmx.brightness_level);
+}
+
+namespace {
+
+// The box's text refused: in force stays what was, and the user is told why.
+bool Refused(Controls& controls, int number, const std::optional<std::string>& fault,
+             const std::string& in_force) {
+  if (!fault) {
+    AcceptOutputBox(controls, number);
+    return false;
+  }
+  std::fprintf(stderr, "lumiglow: refused: %s\n", fault->c_str());
+  RefuseOutputBox(controls, number, in_force, *fault);
+  return true;
+}
+
+}  // namespace
+
+// A --ddp address is saved only when the user types one: a pixel count alone
+// writes DDP_PIXELS.
+void CoreActions::ApplyDdpChoice(AppContext& app, int control) {
+  Controls& controls = app.controls;
+  ControlSettings& in_force = control_settings_;
+  if (control == ctl::kDdpAddressBox) {
+    const std::string address = TrimmedBoxText(controls, control);
+    if (Refused(controls, control, DdpAddressFault(address), in_force.DDP)) return;
+    in_force.DDP = address;
+  } else {
+    in_force.DDP_PIXELS = controls.State(control);
+  }
+  SaveOutputBox(controls, control);
+  in_force.ddp = DdpStrips(in_force.DDP, in_force.DDP_PIXELS, in_force.ddp_more);
+  if (!options_.offline) devices_.SetDdp(in_force.ddp);
+}
+
+void CoreActions::ApplyGpioChoice(AppContext& app, int control) {
+  Controls& controls = app.controls;
+  GpioSettings& in_force = control_settings_.gpio;
+  const std::string chip = TrimmedBoxText(controls, ctl::kGpioChipBox);
+  const std::string lines = TrimmedBoxText(controls, ctl::kGpioLinesBox);
+  if (control == ctl::kGpioChipBox &&
+      Refused(controls, control, GpioChipFault(chip), in_force.chip))
+    return;
+  if (control == ctl::kGpioLinesBox &&
+      Refused(controls, control, GpioLinesFault(lines), GpioLinesBoxText(in_force)))
+    return;
+  SaveOutputBox(controls, control);
+  in_force = ParseGpioSettings(chip, lines, controls.State(ctl::kGpioActiveLowButton) ? "1" : "0");
+  devices_.SetGpio(in_force);
 }
 
 // Listening live with no delay of the user's: the sound server's figure, kept

@@ -84,6 +84,8 @@ class CoreActions : public AppActions {
   void SavePreset(AppContext& app, const std::string& name) override;
   void OpenChosenSerialPort(AppContext& app) override;
   void ApplyDmxChoice(AppContext& app) override;
+  void ApplyDdpChoice(AppContext& app, int control) override;
+  void ApplyGpioChoice(AppContext& app, int control) override;
   void ApplyOutputDelay(AppContext& app) override;
   void MeasureOutputDelay(AppContext& app) override;
   void ApplySourceChoice(AppContext& app) override;

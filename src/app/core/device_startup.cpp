@@ -114,6 +114,7 @@ void DeviceStartup::SetDmx(const DmxSettings& dmx) {
 
 void DeviceStartup::SetDdp(const std::vector<DdpTarget>& targets) {
   if (!engine_) return;
+  ddp_targets_ = targets;
   for (std::size_t k = 0; k < targets.size() && k < ddp_.size(); ++k)
     BetweenStages([&] { ddp_[k].link->Retarget(targets[k]); });
   while (ddp_.size() > targets.size()) {

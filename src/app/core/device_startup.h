@@ -87,6 +87,8 @@ class DeviceStartup {
   // k-th target (a new address blacks the old strip out); strips beyond the
   // list go black and leave. Each strip's state changes are lines on standard error.
   void SetDdp(const std::vector<DdpTarget>& targets);
+  // The strips' targets as last set.
+  const std::vector<DdpTarget>& DdpTargets() const { return ddp_targets_; }
   // GPIO_CHIP, GPIO_LINES and GPIO_ACTIVE_LOW, before or after Start: a chip
   // with lines turns the GPIO output on (its state changes are lines on
   // standard error), none turns it off.
@@ -123,6 +125,7 @@ class DeviceStartup {
     std::unique_ptr<DdpLink> link;
   };
   std::vector<DdpStrip> ddp_;
+  std::vector<DdpTarget> ddp_targets_;
   std::unique_ptr<GpioLines> gpio_lines_;
   std::unique_ptr<GpioOutput> gpio_;
   std::unique_ptr<OutputStage> stage_;

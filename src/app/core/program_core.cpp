@@ -153,6 +153,15 @@ void ProgramCore::RouteControlEvent(ProgramFace& face, const ControlEvent& event
     case ctl::kDmxStartBox:
       steps_.ApplyDmxChoice(context_);
       break;
+    case ctl::kDdpAddressBox:
+    case ctl::kDdpPixelsBox:
+      steps_.ApplyDdpChoice(context_, n);
+      break;
+    case ctl::kGpioChipBox:
+    case ctl::kGpioLinesBox:
+    case ctl::kGpioActiveLowButton:
+      steps_.ApplyGpioChoice(context_, n);
+      break;
     case ctl::kSourceBox:
       steps_.ApplySourceChoice(context_);
       break;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -108,6 +109,12 @@ QWidget* CreateControlWidget(const ControlSpec& spec, QWidget* parent) {
       widget = label;
       break;
     }
+    case ControlKind::kLineEdit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setMaxLength(spec.max_length);
+      widget = edit;
+      break;
+    }
     case ControlKind::kImage:
     case ControlKind::kNone:
       return nullptr;
@@ -149,6 +156,16 @@ void RefreshControlWidget(QWidget* widget, const Controls& controls, int number)
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, QtColour(controls.TextColour(number)));
       label->setPalette(palette);
+      break;
+    }
+    case ControlKind::kLineEdit: {
+      auto* edit = static_cast<QLineEdit*>(widget);
+      const QString text = QtText(controls.Text(number));
+      if (edit->text() != text) {
+        edit->setText(text);
+        // A text longer than the box shows its beginning, unless the user is in it.
+        if (!edit->hasFocus()) edit->setCursorPosition(0);
+      }
       break;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include "app/window/control_widgets.h"
+#include "app/window/qt_text.h"
 #include "engine/engine.h"
 
 namespace lumiglow {
@@ -125,6 +127,18 @@ void MainWindow::Bind(QWidget* widget, int number) {
                          const bool changed = controls_.State(number) != index;
                          controls_.SetStateFromWidget(number, index);
                          Emit(ControlEvent{number, changed});
+                       });
+      break;
+    case ControlKind::kLineEdit:
+      // One event when the typing is done (Enter or the focus leaving), and
+      // only for a new text.
+      QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::editingFinished, this,
+                       [this, number, widget] {
+                         const std::string text =
+                             Cp1251Text(static_cast<QLineEdit*>(widget)->text().trimmed());
+                         if (text == controls_.Text(number)) return;
+                         controls_.SetTextFromWidget(number, text);
+                         Emit(ControlEvent{number});
                        });
       break;
     default:

@@ -37,8 +37,9 @@ class MainWindow : public QWidget {
   static constexpr int kNarrowWidth = 180;
   static constexpr int kWideWidth = 340;
   static constexpr int kHeight = 285;
-  // The widened window adds a row below for the sound source.
-  static constexpr int kWideHeight = 310;
+  // The widened window adds two rows below: the sound source and the output
+  // delay, then the DDP strip and the GPIO relays.
+  static constexpr int kWideHeight = 332;
   // Moves within this time after the window appears are the window manager
   // placing it, not the user moving it.
   static constexpr int kPlacementMs = 600;
@@ -61,7 +62,7 @@ class MainWindow : public QWidget {
   QWidget* Control(int number) const;
   BandIndicator* Indicator(int channel) const;
 
-  // ExpandButton: 180 x 285 <-> 340 x 310, the position stays.
+  // ExpandButton: 180 x 285 <-> 340 x 332, the position stays.
   void ToggleWidth();
   WindowPosition Position() const;
   // Shows the indicator copies the engine made since the last call.
@@ -87,7 +88,6 @@ class MainWindow : public QWidget {
   QTimer indicator_timer_;
   uint64_t indicators_shown_ = 0;
   QElapsedTimer shown_;  // since the window last appeared
-
 };
 
 }  // namespace lumiglow

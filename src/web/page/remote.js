@@ -5,14 +5,20 @@
   const BARS = [[21, 5], [23, 6], [66, 7], [67, 8], [83, 9]];
   const TOGGLES = [[69, 11], [24, 12], [45, 13]];
   const BOXES = [[19, 'modes'], [25, 'effects'], [68, 'presets'], [20, 'languages'], [94, 'sources'], [91, 'ports']];
-  // The DMX universe (empty: no DMX) and its first slot; the output delay in ms.
-  const NUMBERS = [92, 93, 97];
+  // The DMX universe (empty: no DMX) and its first slot; the output delay in ms;
+  // the DDP strip's pixels.
+  const NUMBERS = [92, 93, 97, 100];
+  // The DDP strip's address, the GPIO chip and its lines: texts the program checks.
+  const TEXTS = [99, 101, 102];
+  // The boxes whose tooltips name them, in the setup's outTips order.
+  const OUTPUT_BOXES = [99, 100, 101, 102, 103];
   let setup = null;
   let slot = {};        // control number -> place in a frame's states
   let states = [];
   let opened = false;
   let socket = null;
   const busy = new Set(); // controls the user is moving right now
+  const stale = new Set(); // text boxes whose setup text came while busy
   const lastSent = {};
 
   function hex(c) { return '#' + c.toString(16).padStart(6, '0'); }
@@ -82,6 +88,20 @@
         if (input.value !== '' && Number.isFinite(v)) send(n, v);
       });
     });
+    TEXTS.forEach((n, i) => {
+      const input = $('c' + n);
+      input.addEventListener('focus', () => busy.add(n));
+      // A setup that came while the user was in the box (the program's answer
+      // to the text sent) is shown on leaving it.
+      input.addEventListener('blur', () => {
+        busy.delete(n);
+        if (setup && stale.delete(n)) input.value = setup.lineTexts[i];
+      });
+      input.addEventListener('change', () => {
+        if (socket && socket.readyState === 1) socket.send('text ' + n + ' ' + input.value.trim());
+      });
+    });
+    $('c103').addEventListener('change', (e) => send(103, e.target.checked ? 1 : 0));
     $('c90').addEventListener('click', () => send(90, 1));
     $('c98').addEventListener('click', () => send(98, 1));
   }
@@ -118,6 +138,22 @@
     NUMBERS.forEach((n, i) => { $('c' + n).title = i < 2 ? m.dmxTips[i] : m.delayTip[0]; });
     $('delayTip').textContent = m.delayTip[0];
     $('c92').placeholder = m.tx[26];
+    // A tooltip's second line is why the last text was refused.
+    const refused = [];
+    OUTPUT_BOXES.forEach((n, i) => {
+      const [own, why] = m.outTips[i].split('\n');
+      $('c' + n).title = m.outTips[i];
+      const name = $('tip' + n);
+      if (name) name.textContent = own;
+      if (why) refused.push(why);
+    });
+    $('outRefused').textContent = refused.join(' · ');
+    $('outRefused').hidden = refused.length === 0;
+    TEXTS.forEach((n, i) => {
+      const input = $('c' + n);
+      if (busy.has(n)) stale.add(n);
+      else if (input.value !== m.lineTexts[i]) input.value = m.lineTexts[i];
+    });
     status();
   }
 

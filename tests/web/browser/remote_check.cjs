@@ -68,6 +68,21 @@ async function watch(page, ms) {
     result.lamp5LitAfter = result.after.seen.some((s) => s[4] === '1');
     result.linkText = await page.$eval('#link', (e) => e.textContent);
 
+    // The strip's address box: one the program cannot use is refused, the
+    // reason shown and the box back to the strip in force; a good one is kept.
+    const typeAddress = async (text) => {
+      await page.fill('#c99', text);
+      await page.press('#c99', 'Enter');
+      await page.$eval('#c99', (e) => e.blur());
+      await sleep(1200);
+    };
+    await typeAddress('two words');
+    result.refusedShown = await page.$eval('#outRefused', (e) => (e.hidden ? '' : e.textContent));
+    result.addressAfterRefusal = await page.$eval('#c99', (e) => e.value);
+    await typeAddress('127.0.0.1:4999');
+    result.addressKept = await page.$eval('#c99', (e) => e.value);
+    result.refusedAfterGood = await page.$eval('#outRefused', (e) => e.hidden);
+
     // A long source or port name (a USB sound card's description) must not
     // widen the page past the phone's screen.
     result.phoneOverflow = await page.evaluate(() => {
