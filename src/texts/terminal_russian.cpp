@@ -2,7 +2,7 @@
 
 namespace lumiglow {
 
-const std::array<TerminalPattern, 55> kRussianPatterns = {{
+const std::array<TerminalPattern, 59> kRussianPatterns = {{
     // Outputs
     {"DMX output on universe {}", "выход DMX на вселенную {1}"},
     {"DMX output: the lighting daemon does not answer; trying again",
@@ -83,13 +83,19 @@ const std::array<TerminalPattern, 55> kRussianPatterns = {{
      "remote)",
      "setting.dat принадлежит другому пользователю: его ключ WEB не учитывается (--web всё равно "
      "открывает пульт)"},
+    // The output boxes' refusals
+    {"refused: {}", "отклонено: {1}"},
+    {"\"{}\" is not HOST[:PORT] (a port is 1..65535)", "\"{1}\" не HOST[:PORT] (порт 1..65535)"},
+    {"\"{}\" is not a GPIO line (0..{}, -1 for none)",
+     "\"{1}\" не линия GPIO (0..{2}, -1 для никакой)"},
+    {"GPIO line {} twice: one line has one state", "линия GPIO {1} дважды: у линии одно состояние"},
     // Texts that may also fill a hole of another line
     {"{}: {}", "{1}: {2}"},
     {"the sound server did not answer the question", "звуковой сервер не ответил на запрос"},
     {"the sound server did not list its sources", "звуковой сервер не перечислил свои источники"},
 }};
 
-const std::array<TerminalPhrase, 36> kRussianPhrases = {{
+const std::array<TerminalPhrase, 40> kRussianPhrases = {{
     {"the sound server did not answer", "звуковой сервер не ответил"},
     {"the output's monitor heard none of the clicks played into it",
      "монитор выхода не услышал ни одного сыгранного в него щелчка"},
@@ -104,6 +110,12 @@ const std::array<TerminalPhrase, 36> kRussianPhrases = {{
     {"a socket", "сокет"},
     {"not a regular file", "не обычный файл"},
     {"not a folder", "не папка"},
+    {"a DDP address is HOST[:PORT] in plain ASCII, without spaces",
+     "адрес DDP пишется как HOST[:PORT] латиницей, без пробелов"},
+    {"a GPIO chip is a name such as gpiochip0, a path or a label, in plain letters",
+     "микросхема GPIO: имя вроде gpiochip0, путь или метка, латиницей"},
+    {"GPIO lines are numbers separated by commas", "линии GPIO: числа через запятую"},
+    {"at most 18 GPIO lines, one a channel", "не больше 18 линий GPIO, по одной на канал"},
     // System errors (strerror), as the C locale words them
     {"No such file or directory", "нет такого файла или каталога"},
     {"Permission denied", "доступ запрещён"},

@@ -19,7 +19,7 @@ struct TerminalPhrase {
 };
 
 // Tried in order: a longer pattern comes before a shorter one it would also fit.
-extern const std::array<TerminalPattern, 55> kRussianPatterns;
-extern const std::array<TerminalPhrase, 36> kRussianPhrases;
+extern const std::array<TerminalPattern, 59> kRussianPatterns;
+extern const std::array<TerminalPhrase, 40> kRussianPhrases;
 
 }  // namespace lumiglow

@@ -56,7 +56,9 @@ TEST(OutputBoxesTest, OnlyTextsTheOutputsCanUseAreTaken) {
   for (const Case& c : cases) {
     const auto fault = c.check(c.text);
     EXPECT_EQ(!fault, c.taken) << '"' << c.text << '"' << (fault ? ": " + *fault : "");
-    if (fault) EXPECT_FALSE(fault->empty());
+    if (fault) {
+      EXPECT_FALSE(fault->empty());
+    }
   }
 }
 

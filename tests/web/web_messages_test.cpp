@@ -49,7 +49,7 @@ TEST(WebMessagesTest, OnlyChoicesTheWindowCouldMakeAreCarriedOut) {
       {ctl::kDmxStartBox, 0, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(WebCommandFits(controls, WebCommand{c.number, c.value}), c.fits)
+    EXPECT_EQ(WebCommandFits(controls, WebCommand{c.number, c.value, std::nullopt}), c.fits)
         << "set " << c.number << " " << c.value;
 }
 

@@ -42,9 +42,14 @@ TEST(WebWindowTest, TheWindowTakesTheRemotesCommandsAsItsOwnControlEvents) {
     const std::string host = "127.0.0.1:" + std::to_string(port);
     Connection c(port);
     ASSERT_TRUE(OpenSocket(c, "/ws?token=" + TokenOf(url), host));
-    const std::string setup = c.ReadFrame();
-    // The window's sound-source box, offered to the page as it stands, and
-    // its language box with the built-in language among the files'.
+    // The window's sound-source box, offered to the page as it stands (the
+    // list comes once the sound server has answered: a later setup may bring
+    // it), and its language box with the built-in language among the files'.
+    std::string setup = c.ReadFrame();
+    for (int k = 0; k < 200 && setup.find("\"sources\":[\"") == std::string::npos; ++k) {
+      const std::string next = c.ReadFrame(100ms);
+      if (next.find("{\"t\":\"s\"") == 0) setup = next;
+    }
     EXPECT_NE(setup.find("\"sources\":[\""), std::string::npos) << setup;
     EXPECT_NE(setup.find("\"languages\":[\"English\",\"Русский\"]"), std::string::npos) << setup;
     for (const char* command :

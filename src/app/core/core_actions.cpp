@@ -18,6 +18,7 @@
 #include "settings/pref_number.h"
 #include "settings/presets.h"
 #include "settings/saving_sequences.h"
+#include "texts/cp1251.h"
 #include "texts/terminal_lines.h"
 
 namespace lumiglow {
@@ -232,8 +233,10 @@ bool Refused(Controls& controls, int number, const std::optional<std::string>& f
     AcceptOutputBox(controls, number);
     return false;
   }
-  std::fprintf(stderr, "lumiglow: refused: %s\n", fault->c_str());
-  RefuseOutputBox(controls, number, in_force, *fault);
+  SayOnTerminal("refused: " + *fault);
+  // The box's tooltip speaks the window's language, as the terminal does.
+  RefuseOutputBox(controls, number, in_force,
+                  Cp1251FromUtf8(TerminalLine(*fault, CurrentTerminalLanguage())));
   return true;
 }
 
