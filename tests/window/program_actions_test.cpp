@@ -163,7 +163,9 @@ TEST_F(ProgramActionsTest, TheStripAndRelayBoxesSaveWhatTheUserTypes) {
 
   TypeInto(lines, "4,4");
   EXPECT_EQ(lines->text(), "4,5");
-  EXPECT_TRUE(lines->toolTip().contains("twice")) << lines->toolTip().toStdString();
+  // The reason, in the window's language (here the built-in Russian).
+  EXPECT_TRUE(lines->toolTip().contains(QString::fromUtf8("дважды")))
+      << lines->toolTip().toStdString();
   EXPECT_EQ(ReadText("setting.dat"), saved);
 
   QTest::mouseClick(active_low, Qt::LeftButton);
