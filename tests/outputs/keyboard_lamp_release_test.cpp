@@ -54,7 +54,7 @@ class LoggedLocks : public FakeKeyboardLocks {
   EventLog& log_;
 };
 
-// The cycle's number travels in channel 18's neighbour: LptData.
+// Each frame carries its cycle's number in LptData, which only this output reads.
 class LoggedOutput : public FrameOutput {
  public:
   explicit LoggedOutput(EventLog& log) : log_(log) {}
