@@ -76,5 +76,6 @@ int main() {
   PrintStartupTimes(LUMIGLOW_BINARY);
   bench::PrintOutputDelayTiming();
   bench::PrintCalibrationErrors(LUMIGLOW_BINARY);
+  bench::PrintSpeakerStep(LUMIGLOW_BINARY);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/shared_state.h"
 #include "outputs/frame_output.h"
 #include "outputs/output_stage.h"
+#include "speaker_step_rig.h"
 
 namespace lumiglow::bench {
 namespace {
@@ -105,6 +106,25 @@ void PrintCalibrationErrors(const char* binary) {
     std::printf("calibration at %4d ms: speaker delay %.0f ms, error %.0f ms (goal: within 10)\n",
                 late_ms, speaker, std::fabs(speaker - late_ms));
   }
+}
+
+void PrintSpeakerStep(const char* binary) {
+  if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0) {
+    std::printf("in step with the speaker: pulseaudio is not installed\n");
+    return;
+  }
+  constexpr int kLateMs = 600;
+  const testing::SpeakerStep step = testing::MeasureSpeakerStep(binary, kLateMs, 4);
+  if (!step.why.empty()) {
+    std::printf("in step with the speaker: no figure (%s)\n", step.why.c_str());
+    return;
+  }
+  const auto [low, high] = std::minmax_element(step.offsets_ms.begin(), step.offsets_ms.end());
+  std::printf(
+      "in step with the speaker at %d ms (OUT_DELAY_MS %d): median offset %+.1f ms over %zu "
+      "clicks, %+.1f..%+.1f (goal: within 15); own latency %.0f ms calibrated, %.1f live\n",
+      kLateMs, step.output_delay_ms, step.median_ms, step.offsets_ms.size(), *low, *high,
+      step.calibrated_own_ms, step.live_own_ms);
 }
 
 }  // namespace lumiglow::bench

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/round_even.h"
@@ -59,10 +60,34 @@ void KeyboardLeds::Run(Engine& engine, bool /*silent*/) {
   // The button is read under the lock: a restore that follows the button going
   // off cannot be undone by a step that saw it still on.
   std::lock_guard lock(mutex_);
+  cycle_lamps_.reset();
   if (!music_owns_locks_ || engine.Ui().State(ctl::kKeyboardButton) == 0) return;
+  if (released_by_stage_) {
+    cycle_lamps_ = leds;
+    return;
+  }
+  SetLamps(leds);
+}
+
+void KeyboardLeds::SetLamps(const std::array<int, 3>& leds) {
   SetKeyboardLed(locks_, 'n', leds[0]);
   SetKeyboardLed(locks_, 'c', leds[1]);
   SetKeyboardLed(locks_, 's', leds[2]);
+}
+
+void KeyboardLeds::ReleasedByStage(bool released) {
+  std::lock_guard lock(mutex_);
+  released_by_stage_ = released;
+}
+
+std::optional<std::array<int, 3>> KeyboardLeds::TakeCycleLamps() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(cycle_lamps_, std::nullopt);
+}
+
+void KeyboardLeds::WriteLamps(const std::array<int, 3>& leds) {
+  std::lock_guard lock(mutex_);
+  if (music_owns_locks_) SetLamps(leds);
 }
 
 void KeyboardLeds::RecordLockStates() {

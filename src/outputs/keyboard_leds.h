@@ -6,9 +6,11 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "engine/engine_hooks.h"
 #include "engine/shared_state.h"
+#include "outputs/cycle_lamps.h"
 #include "outputs/keyboard_locks.h"
 
 namespace lumiglow {
@@ -34,14 +36,23 @@ std::array<int, 3> StepGroupPeaks(SharedState& state);
 // and the next restore the locks belong to the music; outside that span no lamp
 // step touches them, so a restore always has the last word (the exit path's
 // restore included) and a recording always sees the user's own states.
-class KeyboardLeds : public CycleStage {
+//
+// Connected to an output stage, the lamps leave with the cycle's frame (after
+// the output delay, like every device); the lamp step then only decides them.
+class KeyboardLeds : public CycleStage, public CycleLamps {
  public:
   explicit KeyboardLeds(KeyboardLocks& locks) : locks_(locks) {}
 
   // Worker thread, every cycle whether or not the output is on: the peaks, then,
   // while KeyboardButton is on and the locks belong to the music, Num Lock,
-  // Caps Lock and Scroll Lock in that order.
+  // Caps Lock and Scroll Lock in that order (at once, or left for the stage).
   void Run(Engine& engine, bool silent) override;
+
+  void ReleasedByStage(bool released) override;
+  std::optional<std::array<int, 3>> TakeCycleLamps() override;
+  // Switches the locks only while they still belong to the music: a frame that
+  // leaves after a restore leaves them as the restore put them.
+  void WriteLamps(const std::array<int, 3>& leds) override;
 
   // User-interface thread: at start-up, on KeyboardButton's events and on exit.
   void RecordLockStates();
@@ -56,11 +67,15 @@ class KeyboardLeds : public CycleStage {
   SavedLockStates Saved() const;
 
  private:
+  void SetLamps(const std::array<int, 3>& leds);  // under mutex_
+
   KeyboardLocks& locks_;
   // Orders the worker's lock switching against recording and restoring.
   mutable std::mutex mutex_;
   SavedLockStates saved_;
   bool music_owns_locks_ = false;
+  bool released_by_stage_ = false;
+  std::optional<std::array<int, 3>> cycle_lamps_;  // the worker's own
 };
 
 }  // namespace lumiglow

@@ -46,6 +46,9 @@ struct TimedFrame {
   std::array<int, 18> pin_map{};  // the pin boxes of that cycle
   int brightness = 0;             // BrightBar
   bool lpt_on = false;            // LptButton
+  // The keyboard lamps of that cycle (Num, Caps, Scroll); none when the lamp
+  // step left them alone.
+  std::optional<std::array<int, 3>> lamps;
 };
 
 // Frames waiting for their release, oldest first. Holds five seconds of cycles

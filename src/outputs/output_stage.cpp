@@ -5,6 +5,7 @@
 #include "controls/controls.h"
 #include "engine/engine.h"
 #include "engine/shared_state.h"
+#include "outputs/cycle_lamps.h"
 #include "outputs/frame_output.h"
 #include "outputs/output_frame.h"
 #include "outputs/parallel_port.h"
@@ -55,6 +56,13 @@ void OutputStage::Detach(FrameOutput* output) {
   std::erase(outputs_, output);
 }
 
+void OutputStage::SetLamps(CycleLamps* lamps) {
+  std::lock_guard lock(send_mutex_);
+  CycleLamps* old = lamps_.exchange(lamps);
+  if (old && old != lamps) old->ReleasedByStage(false);
+  if (lamps) lamps->ReleasedByStage(true);
+}
+
 void OutputStage::Locked(const std::function<void()>& change) {
   std::lock_guard lock(send_mutex_);
   change();
@@ -69,14 +77,17 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
   timed.pin_map = PinMap(controls);
   timed.brightness = controls.State(ctl::kBrightBar);
   timed.lpt_on = controls.State(ctl::kLptButton) == 1;
+  if (CycleLamps* lamps = lamps_.load()) timed.lamps = lamps->TakeCycleLamps();
+  const bool suspended = state.OutputsSuspended == 1;
 
   if (delay_ms_.load() > 0) {
-    if (state.OutputsSuspended == 1) return;
+    // Suspended, only the lamps still leave.
+    if (suspended && !timed.lamps) return;
     {
       std::lock_guard lock(queue_mutex_);
       state_ = &state;
       release_.Push(timed);
-      if (state.ResendCommands == 1) {
+      if (!suspended && state.ResendCommands == 1) {
         state.ResendCommands = 0;
         const auto commands =
             CommandBytes(controls.State(ctl::kBrightBar), controls.State(ctl::kStepBar));
@@ -93,7 +104,8 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
     std::lock_guard queue(queue_mutex_);
     release_.Clear();
   }
-  if (state.OutputsSuspended == 1) return;
+  WriteLamps(timed);
+  if (suspended) return;
   std::vector<uint8_t> commands;
   if (state.ResendCommands == 1) {
     // Cleared before the bars are read, so a bar moved after this point sets
@@ -103,6 +115,11 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
     commands.assign(bytes.begin(), bytes.end());
   }
   Write(timed, commands);
+}
+
+void OutputStage::WriteLamps(const TimedFrame& timed) {
+  CycleLamps* lamps = lamps_.load();
+  if (lamps && timed.lamps) lamps->WriteLamps(*timed.lamps);
 }
 
 void OutputStage::Write(const TimedFrame& due, const std::vector<uint8_t>& commands) {
@@ -150,6 +167,7 @@ void OutputStage::SenderLoop() {
         have = release_.TakeDue(OutputClock::now(), timed);
         suspended = state_ && state_->OutputsSuspended == 1;
       }
+      if (!all_off_sent_ && have) WriteLamps(timed);
       if (!all_off_sent_ && !suspended) {
         if (have) {
           Write(timed, commands);

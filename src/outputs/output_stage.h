@@ -1,6 +1,7 @@
 // The last device step of each worker cycle: pin bytes (and the command bytes
 // when asked for) to the USB controller, the serial frame, the parallel-port
-// registers. And the all-off sequence the exit path sends once.
+// registers; before them the keyboard lamps the lamp step decided, when they
+// are connected here. And the all-off sequence the exit path sends once.
 //
 // With an output delay the frames leave from the stage's own sender thread at
 // their cycle's time plus the delay; the worker only hands them in and never
@@ -26,6 +27,7 @@
 namespace lumiglow {
 
 class Controls;
+class CycleLamps;
 class FrameOutput;
 class ParallelPort;
 class SerialLink;
@@ -56,6 +58,11 @@ class OutputStage : public CycleStage {
   // stages; attaching one twice keeps one. Either thread may call.
   void Attach(FrameOutput* output);
   void Detach(FrameOutput* output);
+  // The keyboard lamps: from now on they leave with their cycle's frame, ahead
+  // of its device bytes, and also while OutputsSuspended is set (the lamp step
+  // goes on then; the exit's restore is what ends the music's hold on them).
+  // nullptr gives them back to the lamp step. Either thread may call.
+  void SetLamps(CycleLamps* lamps);
   // Runs `change` between two stages (an output's new settings).
   void Locked(const std::function<void()>& change);
   // RELAY_MIN_MS, applied to every output; change it under Locked.
@@ -70,12 +77,15 @@ class OutputStage : public CycleStage {
 
  private:
   void Write(const TimedFrame& timed, const std::vector<uint8_t>& commands);
+  void WriteLamps(const TimedFrame& timed);  // under send_mutex_
   void SenderLoop();
 
   UsbLink* usb_;
   SerialLink* serial_;
   ParallelPort* lpt_;
   std::vector<FrameOutput*> outputs_;  // under send_mutex_
+  // Set under send_mutex_; the worker also reads it to take the cycle's lamps.
+  std::atomic<CycleLamps*> lamps_{nullptr};
   std::mutex send_mutex_;
   bool all_off_sent_ = false;  // under send_mutex_
   RelayHold relay_hold_;       // RELAY_MIN_MS; under send_mutex_

@@ -8,13 +8,13 @@ namespace lumiglow {
 namespace {
 
 // The engine sees each click within a cycle or two, so its own latency on the
-// clicks lies between the capture's fragment and that plus two cycles.
+// clicks lies within two cycles.
 TEST(Calibrate, OwnLatencyIsMeasuredOnTheClicksThemselves) {
   std::vector<double> played;
   const std::vector<float> train = ClickTrain(played);
   const double own = OwnLatencyMs(train, played);
-  EXPECT_GE(own, 10.0);
-  EXPECT_LE(own, 110.0);
+  EXPECT_GE(own, 0.0);
+  EXPECT_LE(own, 100.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -131,7 +132,8 @@ TEST_F(KeyboardX11Test, WithTheOutputOffNoLockIsTouchedUpToTheExit) {
 struct RunCase {
   const char* name;
   std::vector<std::string> args;
-  int signal_after_ms;  // 0: the run ends by itself
+  int signal_after_ms;        // 0: the run ends by itself
+  const char* settings = "";  // setting.dat's lines, when the run has one
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -148,6 +150,7 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
 
   const testing::TempFolder folder;
   const std::string data = folder.Path().string();
+  if (*c.settings) std::ofstream(data + "/setting.dat", std::ios::binary) << c.settings;
   std::vector<std::string> args = {LUMIGLOW_BINARY, "--headless", "--input", "demo",
                                    "--keyboard",    "--data-dir", data};
   args.insert(args.end(), c.args.begin(), c.args.end());
@@ -178,7 +181,10 @@ TEST_P(HeadlessKeyboardTest, LampsFlashAndTheUsersStatesComeBack) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, HeadlessKeyboardTest,
     ::testing::Values(RunCase{"OfflineToItsCycleLimit", {"--offline", "--cycles", "80"}, 0},
-                      RunCase{"LiveUntilSigterm", {}, 1500}),
+                      RunCase{"LiveUntilSigterm", {}, 1500},
+                      // The lamps leave with the delayed frames; the exit still puts the
+                      // user's states back last.
+                      RunCase{"LiveWithAnOutputDelay", {}, 1500, "OUT_DELAY_MS = 300\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Shift+Alt+F7 held through XTest: every worker cycle steps the light mode.

@@ -13,7 +13,6 @@
 #include "engine/engine.h"
 #include "outputs/output_delay.h"
 #include "platform/audio/clip_source.h"
-#include "platform/audio/pulse_capture.h"
 #include "platform/audio/pulse_click_run.h"
 #include "settings/settings_file.h"
 #include "texts/terminal_lines.h"
@@ -27,13 +26,19 @@ constexpr double kAfterTrainSeconds = kMaxOutputDelayMs / 1000.0 + 0.8;
 // between them none, the same on every run.
 constexpr int kManualMode = 1;
 constexpr int kClickThreshold = 1;
+// One worker cycle of the recording: 50 ms.
+constexpr double kCycleSamples = kClickRate / 20.0;
 
-}  // namespace
-
-double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>& click_ms) {
+// From each click to the end of the cycle that first lights channels for it,
+// with the cycles' grid started `skip` samples into the recording.
+std::vector<double> LightingLags(const std::vector<float>& monitor,
+                                 const std::vector<double>& click_ms, std::size_t skip) {
   Controls controls;
   Engine engine(controls);
-  ClipRecordingSource source(SoundClip{monitor}, ClipRecordingSource::Timing::kOffline);
+  ClipRecordingSource source(
+      SoundClip{
+          std::vector<float>(monitor.begin() + static_cast<std::ptrdiff_t>(skip), monitor.end())},
+      ClipRecordingSource::Timing::kOffline);
   engine.SetRecordingSource(&source);
   StartValues values;
   values.light_mode = kManualMode;
@@ -41,6 +46,7 @@ double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>
   values.thresholds->fill(kClickThreshold);
   PrepareEngine(engine, values);
   source.StartRecording();
+  const double skip_ms = 1000.0 * static_cast<double>(skip) / kClickRate;
   // The end of each cycle that lit more channels than the one before.
   std::vector<double> lit_ends;
   int was_lit = 0;
@@ -50,20 +56,40 @@ double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>
     for (int c = 1; c <= 18; ++c) lit += engine.State().ChannelStates[c] != 0 ? 1 : 0;
     if (lit > was_lit)
       lit_ends.push_back(
+          skip_ms +
           1000.0 * static_cast<double>(ClipRecordingSource::WindowEndOfCycle(cycle)) / kClickRate);
     was_lit = lit;
   }
-  std::vector<double> own;
+  std::vector<double> lags;
   for (double click : click_ms) {
     for (double end : lit_ends) {
       if (end >= click && end - click < 400) {
-        own.push_back(end - click);
+        lags.push_back(end - click);
         break;
       }
     }
   }
+  return lags;
+}
+
+}  // namespace
+
+double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>& click_ms) {
+  // Live, where a click falls between two cycles is chance; one grid would
+  // give the latency of its own few phases, so five grids 10 ms apart share it.
+  constexpr int kGrids = 5;
+  std::vector<double> own;
+  for (int g = 0; g < kGrids; ++g) {
+    const auto skip = static_cast<std::size_t>(g * kCycleSamples / kGrids);
+    if (skip >= monitor.size()) break;
+    const std::vector<double> lags = LightingLags(monitor, click_ms, skip);
+    own.insert(own.end(), lags.begin(), lags.end());
+  }
   if (own.empty()) return -1;
-  return MedianOf(own) + static_cast<double>(PulseCapture::kFragment.count());
+  // No capture fragment on top: live on the speaker rig the frame lighting a
+  // channel follows the click on the monitor by this median to within a few
+  // ms, and adding the fragment put the lamps 10 ms early.
+  return MedianOf(own);
 }
 
 Measurement MeasureOutputDelay(const std::string& sink, const std::string& microphone) {

@@ -15,8 +15,8 @@ struct ProgramOptions;
 
 // The program's own sound-to-light latency on these clicks: from each click's
 // arrival on the monitor to the end of the cycle that first lights a channel
-// for it, plus the capture's fragment; the median, in ms. The engine runs on
-// the monitor's recording as it would live.
+// for it; the median, in ms. The engine runs on the monitor's recording as it
+// would live.
 double OwnLatencyMs(const std::vector<float>& monitor, const std::vector<double>& click_ms);
 
 struct Measurement {

@@ -10,6 +10,7 @@
 #include "app/core/source_chooser.h"
 #include "app/core/threshold_store.h"
 #include "outputs/keyboard_leds.h"
+#include "outputs/output_stage.h"
 #include "outputs/serial_link.h"
 #include "outputs/usb_link.h"
 #include "platform/audio/pulse_source.h"
@@ -52,6 +53,17 @@ CoreActions::CoreActions(std::string input, bool input_given)
 
 CoreActions::~CoreActions() {
   EndDelayWork();  // a measurement under way ends before what it uses goes
+  DisconnectLamps();
+}
+
+void CoreActions::ConnectLamps() {
+  OutputStage* stage = devices_.Stage();
+  KeyboardLeds* leds = session_ && session_->keyboard ? session_->keyboard->Leds() : nullptr;
+  if (stage && leds) stage->SetLamps(leds);
+}
+
+void CoreActions::DisconnectLamps() {
+  if (OutputStage* stage = devices_.Stage()) stage->SetLamps(nullptr);
 }
 
 CoreActions::Session& CoreActions::Bind(AppContext& app) {
@@ -140,6 +152,7 @@ void CoreActions::RecordLockStates(AppContext& app) {
     places.quiet_hotkeys = options_.quiet_hotkeys;
     s.keyboard = std::make_unique<KeyboardStartup>(
         app.engine, app.controls.State(ctl::kKeyboardButton), places);
+    ConnectLamps();
   } else {
     if (KeyboardLeds* leds = s.keyboard->Leds()) leds->OnKeyboardButton(1);
     s.keyboard->ExplainMissingLamps();
@@ -195,6 +208,7 @@ void CoreActions::PollUsbDevice(AppContext& app) {
     devices_.Start(static_cast<uint16_t>(s.early.VID), static_cast<uint16_t>(s.early.PID),
                    options_.usb_poll_thread);
     s.devices_started = true;
+    ConnectLamps();
   } else if (UsbLink* usb = devices_.Usb()) {
     usb->PollUsbDevice();
   }
@@ -375,6 +389,7 @@ void CoreActions::AllOffSequence(AppContext&) {
 void CoreActions::Release(AppContext&) {
   EndDelayWork();
   devices_.Exit();  // nothing more when the exit pass has sent the all-off sequence
+  DisconnectLamps();
   session_.reset();
 }
 

@@ -102,6 +102,10 @@ class CoreActions : public AppActions {
   void FollowServerDelay(AppContext& app);
   // Ends the server's figure and the measurement (waiting for it) before the devices go.
   void EndDelayWork();
+  // The keyboard lamps leave through the output stage once both exist, and are
+  // given back before either goes.
+  void ConnectLamps();
+  void DisconnectLamps();
   // What the operations share, made when the core attaches.
   struct Session;
   Session& Bind(AppContext& app);

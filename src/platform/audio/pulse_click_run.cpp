@@ -110,6 +110,9 @@ ClickRecordings PlayAndRecord(const std::string& sink, const std::string& microp
                  : !heard_out.error.empty() ? heard_out.error
                                             : heard_room.error;
   result.microphone_start_ms = heard_room.start_ms - heard_out.start_ms;
+  result.microphone_start =
+      zero + std::chrono::duration_cast<Clock::duration>(
+                 std::chrono::duration<double, std::milli>(heard_room.start_ms));
   result.monitor = std::move(heard_out.samples);
   result.microphone = std::move(heard_room.samples);
   return result;

@@ -3,6 +3,7 @@
 // one clock so the two can be compared to the millisecond.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ClickRecordings {
   std::vector<float> microphone;  // 22050 Hz mono
   // When the microphone's first sample was taken, less the monitor's, in ms.
   double microphone_start_ms = 0;
+  // The same instant on the steady clock, for what is timed beside the run.
+  std::chrono::steady_clock::time_point microphone_start;
   std::string error;  // one line; empty when all three streams ran
 };
 
