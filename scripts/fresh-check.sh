@@ -7,6 +7,7 @@
 #
 #   scripts/fresh-check.sh [FOLDER]     # default: /var/tmp/lumiglow-fresh
 #   FRESH_ONLY=run scripts/fresh-check.sh   # the run command alone
+#   FRESH_ONLY=test scripts/fresh-check.sh  # the test command alone (a folder set up before)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${1:-/var/tmp/lumiglow-fresh}
@@ -35,6 +36,14 @@ for m in proc sys dev dev/pts; do
   mounts+=("$root/$m")
 done
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# This machine's own certificate authorities (an egress proxy's) belong to its
+# network, as resolv.conf does, not to the fresh system: npm needs them.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" sh -c 'command -v update-ca-certificates >/dev/null || exit 0
+    update-ca-certificates >/dev/null 2>&1' || true
+fi
 
 # A clean copy of what is committed, as a clone would give it.
 rm -rf "$root/src/lumiglow"
@@ -42,9 +51,11 @@ mkdir -p "$root/src"
 git archive --format=tar --prefix=lumiglow/ HEAD | tar -x -C "$root/src"
 
 inside() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 TERM=dumb CI="${CI:-}" bash -c "cd /src/lumiglow && $1"; }
+  LANG=C.UTF-8 TERM=dumb CI="${CI:-}" ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS="$NODE_EXTRA_CA_CERTS"} \
+  bash -c "cd /src/lumiglow && $1"; }
 
 status=0
+if [ "${FRESH_ONLY:-}" != test ]; then
 echo "== run command (./scripts/run.sh --headless --input demo --cycles 40)"
 start=$(date +%s)
 if inside "apt-get update >/dev/null && ./scripts/run.sh --headless --input demo --cycles 40" \
@@ -54,6 +65,7 @@ else
   echo "   FAILED after $(($(date +%s) - start)) s; the end of $root.run.log:"
   tail -n 20 "$root.run.log"
   status=1
+fi
 fi
 if [ "${FRESH_ONLY:-}" = run ]; then exit "$status"; fi
 
