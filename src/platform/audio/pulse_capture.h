@@ -45,7 +45,11 @@ class PulseCapture {
   // A server that has not answered a connection within this time counts as absent.
   static constexpr std::chrono::milliseconds kConnectTimeout{5000};
   // The fragment size asked of the server, which bounds the capture's own delay.
-  static constexpr std::chrono::milliseconds kFragment{10};
+  // Each fragment wakes the capture thread, and a wake-up costs far more than
+  // the copy; the worker looks only every 50 ms, so half a cycle keeps the
+  // newest sound in time for it at a quarter of the wake-ups that 10 ms took.
+  // A source that others ask to run faster still delivers sooner.
+  static constexpr std::chrono::milliseconds kFragment{25};
 
   PulseCapture(CaptureTarget target, SampleRing& ring, StatusSink status);
   ~PulseCapture();
