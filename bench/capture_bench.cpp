@@ -31,8 +31,8 @@
 #include "platform/audio/demo_clip.h"
 #include "platform/audio/pulse_source.h"
 #include "platform/audio/spectrum_analyser.h"
-#include "pulse_player.h"
 #include "process_cpu.h"
+#include "pulse_player.h"
 #include "quiet_child.h"
 
 namespace lumiglow::bench {
@@ -287,8 +287,8 @@ void MeasureCpu(const std::string& sink, int seconds) {
     return;
   }
   const std::string monitor = sink + ".monitor";
-  const pid_t lumiglow =
-      bench::SpawnQuiet({LUMIGLOW_BINARY, "--headless", "--input", "pulse:" + monitor, "--mode", "1"});
+  const pid_t lumiglow = bench::SpawnQuiet(
+      {LUMIGLOW_BINARY, "--headless", "--input", "pulse:" + monitor, "--mode", "1"});
 
   pid_t cava = -1;
   const std::string cava_config = "/tmp/lumiglow-bench-cava-" + std::to_string(getpid());
@@ -327,18 +327,20 @@ void MeasureCpu(const std::string& sink, int seconds) {
   if (!lumiglow_ran) std::printf("  (lumiglow ended early: figures are not valid)\n");
   std::printf("  lumiglow --headless --input pulse:%s  %6.2f %% of one core   (goal < 0.5 %%)\n",
               monitor.c_str(), lumiglow_cpu);
-  double capture_cpu = 0.0, other_cpu = 0.0;
+  double capture_cpu = 0.0, worker_cpu = 0.0;
   for (const auto& [name, after] : threads_after) {
     const auto before = threads_before.find(name);
     const double used = after - (before == threads_before.end() ? 0.0 : before->second);
     std::printf("    threads named %-16s %6.2f %%\n", name.c_str(), used / wall * 100.0);
     // The kernel keeps 15 characters of a thread's name.
-    (name.rfind("lumiglow-captur", 0) == 0 ? capture_cpu : other_cpu) += used / wall * 100.0;
+    if (name.rfind("lumiglow-captur", 0) == 0) capture_cpu += used / wall * 100.0;
+    if (name.rfind("lumiglow-worker", 0) == 0) worker_cpu += used / wall * 100.0;
   }
-  if (lumiglow_cpu > 0.0 && other_cpu > 0.0) {
+  if (lumiglow_cpu > 0.0 && worker_cpu > 0.0) {
     std::printf(
-        "  capture thread: %.0f %% of the instance's CPU; capture / worker: %.2f   (goal <= 1)\n",
-        capture_cpu / lumiglow_cpu * 100.0, capture_cpu / other_cpu);
+        "  capture thread %.2f %% beside the worker's %.2f %%: %.0f %% of the instance's CPU;\n"
+        "  capture / worker: %.2f   (goal <= 1)\n",
+        capture_cpu, worker_cpu, capture_cpu / lumiglow_cpu * 100.0, capture_cpu / worker_cpu);
   }
   if (!have_cava) {
     std::printf("  cava: not installed (scripts/bench-capture.sh installs it)\n");

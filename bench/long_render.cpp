@@ -55,16 +55,34 @@ bool WriteLongFile(const fs::path& file, int minutes) {
   return sf_close(sound) == 0 && written;
 }
 
+// Reads the whole file once and throws it away, so the timed render finds it in
+// the page cache: a render that reads it cold (say, after a build pushed it out)
+// times the disk, not the program. The seconds it took, or -1.
+double WarmPageCache(const fs::path& file) {
+  const auto start = std::chrono::steady_clock::now();
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return -1.0;
+  std::vector<char> block(1 << 20);
+  while (std::fread(block.data(), 1, block.size(), in) == block.size()) {
+  }
+  const bool whole = std::feof(in) != 0;
+  std::fclose(in);
+  if (!whole) return -1.0;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Render(const fs::path& folder, const fs::path& sound, LongRender& run) {
   const std::string data = (folder / "data").string();
-  const std::vector<std::string> text{LUMIGLOW_BINARY, "--headless", "--offline", "--input", sound.string(),
-                                "--trace",       "/dev/null",  "--data-dir", data};
+  const std::vector<std::string> text{LUMIGLOW_BINARY, "--headless",   "--offline",
+                                      "--input",       sound.string(), "--trace",
+                                      "/dev/null",     "--data-dir",   data};
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = SpawnQuiet(text);
   int status = 0;
   rusage usage{};
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return;
-  run.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.peak_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -88,6 +106,7 @@ LongRender MeasureLongRender() {
   const fs::path sound = folder / "long.wav";
   if (WriteLongFile(sound, render.minutes)) {
     render.file_megabytes = static_cast<double>(fs::file_size(sound)) / 1e6;
+    render.warm_up_seconds = WarmPageCache(sound);
     Render(folder, sound, render);
   } else {
     render.failure = "cannot write the sound file in " + folder.string();
@@ -102,9 +121,15 @@ void PrintLongRender(const LongRender& render, double engine_cycle_ns) {
   }
   // One cycle takes 1102.5 samples at 22050 Hz.
   const double cycles = render.minutes * 60.0 * 20.0;
-  std::printf("offline render of a %d-minute 44.1 kHz stereo WAV (%.0f MB), trace to /dev/null:%s\n",
-              render.minutes, render.file_megabytes,
-              render.ended_well ? "" : "  (the program FAILED)");
+  std::printf(
+      "offline render of a %d-minute 44.1 kHz stereo WAV (%.0f MB), trace to /dev/null:%s\n",
+      render.minutes, render.file_megabytes, render.ended_well ? "" : "  (the program FAILED)");
+  if (render.warm_up_seconds >= 0.0)
+    std::printf(
+        "  the file was read once before the timed render (%.1f s): it comes from the page cache\n",
+        render.warm_up_seconds);
+  else
+    std::printf("  the file could not be read before the render: it may come from the disk\n");
   std::printf("  peak resident memory:   %8.1f MB  (goal: under %.0f MB)\n", render.peak_megabytes,
               kGoalMegabytes);
   std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s)\n",

@@ -14,7 +14,8 @@ struct LongRender {
   double wall_seconds = 0.0;
   double cpu_seconds = 0.0;
   double peak_megabytes = 0.0;
-  std::string failure;  // why nothing was measured
+  double warm_up_seconds = -1.0;  // the read before the timed render; below 0 when it failed
+  std::string failure;            // why nothing was measured
 };
 
 // Writes LUMIGLOW_RENDER_MINUTES (default 120) of 44.1 kHz stereo WAV, renders

@@ -1,5 +1,7 @@
 #include "engine/worker_thread.h"
 
+#include <pthread.h>
+
 namespace lumiglow {
 
 void WorkerThread::Start(Engine& engine, AfterCycle after_cycle, std::chrono::milliseconds pause) {
@@ -9,6 +11,8 @@ void WorkerThread::Start(Engine& engine, AfterCycle after_cycle, std::chrono::mi
     stop_ = false;
   }
   thread_ = std::thread([this, &engine, after_cycle = std::move(after_cycle), pause] {
+    // Named, so its CPU can be told from the capture thread's and the window's.
+    pthread_setname_np(pthread_self(), "lumiglow-worker");
     for (;;) {
       {
         std::lock_guard lock(mutex_);

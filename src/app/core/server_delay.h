@@ -21,7 +21,7 @@ class Controls;
 // The time from a sound's arrival on the monitor to the end of the cycle that
 // lights a channel: the capture's fragment and a cycle or so, as --calibrate
 // measures it on clicks through a null output; the figure without a calibration.
-inline constexpr int kOwnSoundToLightMs = 50;
+inline constexpr int kOwnSoundToLightMs = 80;
 
 // The delay in ms (0..5000) for an output with this latency.
 int ServerDelayMs(const SinkLatency& latency, int own_ms = kOwnSoundToLightMs);

@@ -1,5 +1,7 @@
 #include "platform/audio/pulse_capture.h"
 
+#include <algorithm>
+
 #include "platform/audio/spectrum_analyser.h"
 
 namespace lumiglow {
@@ -301,14 +303,17 @@ void PulseCapture::OnStreamMoved(pa_stream* stream, void* self_pointer) {
 
 // The capture path proper: copy into the ring, nothing else. It never waits and
 // never allocates; what does not fit in the ring is counted there.
-void PulseCapture::OnStreamRead(pa_stream* stream, size_t, void* self_pointer) {
+// It takes what the server announced and stops there: one more look would only
+// find the queue empty, at the cost of a call per wake-up.
+void PulseCapture::OnStreamRead(pa_stream* stream, size_t readable, void* self_pointer) {
   auto* self = static_cast<PulseCapture*>(self_pointer);
-  for (;;) {
+  while (readable > 0) {
     const void* data = nullptr;
     size_t bytes = 0;
     if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
     if (data) self->ring_.Write(static_cast<const float*>(data), bytes / sizeof(float));
     pa_stream_drop(stream);  // a hole (no data) is dropped too
+    readable -= std::min(readable, bytes);
   }
 }
 

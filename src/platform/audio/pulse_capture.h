@@ -45,7 +45,14 @@ class PulseCapture {
   // A server that has not answered a connection within this time counts as absent.
   static constexpr std::chrono::milliseconds kConnectTimeout{5000};
   // The fragment size asked of the server, which bounds the capture's own delay.
-  static constexpr std::chrono::milliseconds kFragment{10};
+  // Each fragment wakes the capture thread, and a wake-up costs far more than
+  // the copy; the worker looks only every 50 ms, so a fragment a little shorter
+  // than a cycle keeps the newest sound in time for it at a quarter of the
+  // wake-ups that 10 ms took, and no longer holds a monitored output (and the
+  // server) to 10 ms blocks. A source that others run faster still delivers
+  // sooner. Measured on a null output's monitor: 10 ms woke the thread about
+  // 115 times a second, 20 and 25 ms 55 to 85 times, 40 ms about 30.
+  static constexpr std::chrono::milliseconds kFragment{40};
 
   PulseCapture(CaptureTarget target, SampleRing& ring, StatusSink status);
   ~PulseCapture();
