@@ -64,11 +64,16 @@ TEST(WebBrowserTest, ABrowserSeesTheShowAndItsChangesReachTheTraceAndSettings) {
   RunCommand("node --version", status);
   if (status != 0) LUMIGLOW_SKIP_WITHOUT_TOOL() << "node is not installed (apt-get install nodejs)";
   const fs::path node_dir = LUMIGLOW_NODE_DIR;
-  if (!fs::exists(node_dir / "node_modules" / "playwright-core" / "package.json")) {
+  // Pinned: later releases need Node.js 20, and Debian 12 has 18.
+  const std::string playwright = "1.61.1";
+  const fs::path installed = node_dir / "node_modules" / "playwright-core" / "package.json";
+  if (!fs::exists(installed) || testing::ReadText(installed).find("\"version\": \"" + playwright +
+                                                                  "\"") == std::string::npos) {
     fs::create_directories(node_dir);
-    const std::string log = RunCommand("npm install --prefix '" + node_dir.string() +
-                                           "' playwright-core --no-audit --no-fund --no-save 2>&1",
-                                       status);
+    const std::string log =
+        RunCommand("npm install --prefix '" + node_dir.string() + "' playwright-core@" +
+                       playwright + " --no-audit --no-fund --no-save 2>&1",
+                   status);
     if (status != 0)
       LUMIGLOW_SKIP_WITHOUT_TOOL() << "playwright-core could not be installed with npm:\n" << log;
   }
