@@ -104,8 +104,12 @@ void OutputStage::Send(Controls& controls, SharedState& state) {
     std::lock_guard queue(queue_mutex_);
     release_.Clear();
   }
+  // The lamps no later than the exit's restore; the devices only while the
+  // outputs run, read again under the lock: the exit path may have suspended
+  // them and sent its all-off since this frame was taken.
+  if (all_off_sent_) return;
   WriteLamps(timed);
-  if (suspended) return;
+  if (state.OutputsSuspended == 1) return;
   std::vector<uint8_t> commands;
   if (state.ResendCommands == 1) {
     // Cleared before the bars are read, so a bar moved after this point sets
