@@ -19,9 +19,11 @@ namespace lumiglow {
 class Controls;
 
 // The time from a sound's arrival on the monitor to the end of the cycle that
-// lights a channel: the capture's fragment and a cycle or so, as --calibrate
-// measures it on clicks through a null output; the figure without a calibration.
-inline constexpr int kOwnSoundToLightMs = 80;
+// lights a channel, the figure without a calibration: with 40 ms capture
+// fragments, live runs on a null output's monitor measured 47 to 58 ms from a
+// click on the monitor to the frame that lights it, and the latency benchmark
+// 52 ms (median).
+inline constexpr int kOwnSoundToLightMs = 55;
 
 // The delay in ms (0..5000) for an output with this latency.
 int ServerDelayMs(const SinkLatency& latency, int own_ms = kOwnSoundToLightMs);
