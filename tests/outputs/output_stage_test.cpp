@@ -181,12 +181,15 @@ TEST_F(OutputStageTest, DelayedFramesKeepTheirSequence) {
 
 // The exit's all-off is last: frames still waiting are never sent.
 TEST_F(OutputStageTest, FramesWaitingAtExitNeverFollowTheAllOff) {
-  stage_.SetOutputDelayMs(40);
+  // A delay far longer than the sends take (a sanitized build on a loaded
+  // machine can take tens of ms), so the frames still wait at the all-off;
+  // then past their time, when a leaked one would have left.
+  stage_.SetOutputDelayMs(1000);
   engine_.SetChannel(1, 1);
   for (int n = 0; n < 3; ++n) stage_.Send(controls_, State());
   State().OutputsSuspended = 1;
   stage_.AllOffSequence(State());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   stage_.Locked([&] {
     EXPECT_EQ(hid_.TakeReceived(), kAllOff);
     EXPECT_TRUE(ports_.TakeFrames().empty());
