@@ -53,6 +53,20 @@ TEST(WebMessagesTest, OnlyChoicesTheWindowCouldMakeAreCarriedOut) {
         << "set " << c.number << " " << c.value;
 }
 
+// `text` refused (number 0) or taken for control `number`; the command when taken.
+std::optional<WebCommand> ExpectParsed(std::string_view text, int number) {
+  const auto command = ParseWebCommand(text);
+  if (number == 0) {
+    EXPECT_FALSE(command) << '"' << text << '"';
+    return std::nullopt;
+  }
+  EXPECT_TRUE(command) << text;
+  if (command) {
+    EXPECT_EQ(command->number, number) << text;
+  }
+  return command;
+}
+
 TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
   struct Case {
     const char* text;
@@ -84,12 +98,7 @@ TEST(WebMessagesTest, OnlyWellFormedCommandsForSteeredControlsAreTaken) {
       {"set 1e1 2", 0, 0},
   };
   for (const Case& c : cases) {
-    const auto command = ParseWebCommand(c.text);
-    if (c.number == 0) {
-      EXPECT_FALSE(command) << '"' << c.text << '"';
-    } else {
-      ASSERT_TRUE(command) << c.text;
-      EXPECT_EQ(command->number, c.number) << c.text;
+    if (const auto command = ExpectParsed(c.text, c.number)) {
       EXPECT_EQ(command->value, c.value) << c.text;
     }
   }
@@ -133,12 +142,7 @@ TEST(WebMessagesTest, TextCommandsAreTakenOnlyWholeShortAndPrintable) {
       {"set 100 x", 0, ""},
   };
   for (const Case& c : cases) {
-    const auto command = ParseWebCommand(c.text);
-    if (c.number == 0) {
-      EXPECT_FALSE(command) << '"' << c.text << '"';
-    } else {
-      ASSERT_TRUE(command) << c.text;
-      EXPECT_EQ(command->number, c.number) << c.text;
+    if (const auto command = ExpectParsed(c.text, c.number)) {
       ASSERT_TRUE(command->text) << c.text;
       EXPECT_EQ(*command->text, c.value) << c.text;
     }
