@@ -58,12 +58,13 @@ TEST_P(ClipSourceTest, OfflineWindowsMatchTheWholeClip) {
   // Twice: a second start plays the stream from its beginning again.
   for (int start = 0; start < 2; ++start) {
     source.StartRecording();
-    std::vector<float> window(kWindowSize);
     int64_t cycle = 0;
     do {
       ++cycle;
-      ASSERT_TRUE(source.ReadNewestWindow(window.data()));
-      ASSERT_EQ(window, WholeClipWindow(clip, cycle)) << "cycle " << cycle;
+      const float* window = source.ReadNewestWindow();
+      ASSERT_NE(window, nullptr);
+      ASSERT_EQ(std::vector<float>(window, window + kWindowSize), WholeClipWindow(clip, cycle))
+          << "cycle " << cycle;
     } while (!source.Finished() && cycle < 1000);
     // The first cycle whose window reaches the end of the clip.
     EXPECT_GE(ClipRecordingSource::WindowEndOfCycle(cycle), static_cast<int64_t>(clip.size()));

@@ -19,6 +19,10 @@ TEST(SampleHistoryTest, WindowHoldsTheNewestSamplesOldestFirst) {
       {220, 221, 4000, 7},  // wraps at an odd place
       {10000},              // one chunk longer than the window
       {4095, 2, 8193},
+      // past the end of the buffer behind the window, more than once
+      {1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103,
+       1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103, 1102, 1103},
+      {4096, 4096, 4096, 4096, 4096, 1, 4096, 4095, 4096},
   };
   for (const auto& chunks : cases) {
     SampleHistory history;
@@ -29,8 +33,7 @@ TEST(SampleHistoryTest, WindowHoldsTheNewestSamplesOldestFirst) {
       history.Append(samples.data(), n);
       next += static_cast<float>(n);
     }
-    std::vector<float> window(kWindowSize, -1.0f);
-    history.CopyWindow(window.data());
+    const std::vector<float> window(history.Window(), history.Window() + kWindowSize);
     const float total = next - 1.0f;
     for (std::size_t i = 0; i < kWindowSize; ++i) {
       const float expected = total - static_cast<float>(kWindowSize - 1 - i);
@@ -45,11 +48,10 @@ TEST(SampleHistoryTest, ClearGivesSilenceAndStartsAfresh) {
   std::vector<float> samples(5000, 0.5f);
   history.Append(samples.data(), samples.size());
   history.Clear();
-  std::vector<float> window(kWindowSize, -1.0f);
-  history.CopyWindow(window.data());
-  EXPECT_EQ(window, std::vector<float>(kWindowSize, 0.0f));
+  EXPECT_EQ(std::vector<float>(history.Window(), history.Window() + kWindowSize),
+            std::vector<float>(kWindowSize, 0.0f));
   history.Append(samples.data(), 3);
-  history.CopyWindow(window.data());
+  const float* window = history.Window();
   EXPECT_EQ(window[kWindowSize - 4], 0.0f);
   EXPECT_EQ(window[kWindowSize - 3], 0.5f);
   EXPECT_EQ(window[kWindowSize - 1], 0.5f);

@@ -28,7 +28,7 @@ void ClipRecordingSource::StartRecording() {
   started_before_ = true;
 }
 
-bool ClipRecordingSource::ReadNewestWindow(float* window) {
+const float* ClipRecordingSource::ReadNewestWindow() {
   ++cycle_;
   if (timing_ == Timing::kOffline) {
     AdvanceTo(WindowEndOfCycle(cycle_));
@@ -41,8 +41,7 @@ bool ClipRecordingSource::ReadNewestWindow(float* window) {
   } else {
     AdvanceTo(RealTimeEnd());
   }
-  history_.CopyWindow(window);
-  return true;
+  return history_.Window();
 }
 
 int64_t ClipRecordingSource::RealTimeEnd() {
@@ -65,7 +64,7 @@ void ClipRecordingSource::AdvanceTo(int64_t end) {
       return;
     }
     const auto wanted = static_cast<std::size_t>(std::min<int64_t>(end - position_, kBlock));
-    const std::size_t got = Pull(block_.data(), wanted);
+    const std::size_t got = Pull(history_.Room(wanted), wanted);
     if (got == 0) {
       // Offline the stream has ended; in real time it loops, unless it is
       // empty or cannot start again.
@@ -73,7 +72,7 @@ void ClipRecordingSource::AdvanceTo(int64_t end) {
       since_rewind_ = 0;
       continue;
     }
-    history_.Append(block_.data(), got);
+    history_.Commit(got);
     position_ += static_cast<int64_t>(got);
     since_rewind_ += static_cast<int64_t>(got);
   }

@@ -31,7 +31,7 @@ class ClipRecordingSource : public SampleRecordingSource {
   static int64_t WindowEndOfCycle(int64_t cycle) { return cycle * 2205 / 2; }
 
  protected:
-  bool ReadNewestWindow(float* window) override;
+  const float* ReadNewestWindow() override;
 
  private:
   static constexpr std::size_t kBlock = 4096;
@@ -46,7 +46,6 @@ class ClipRecordingSource : public SampleRecordingSource {
   std::unique_ptr<SampleStream> stream_;
   Timing timing_;
   SampleHistory history_;
-  std::array<float, kBlock> block_{};
   std::array<float, kBlock> ahead_{};  // offline: read to learn whether the stream goes on
   std::size_t ahead_used_ = 0;
   std::size_t ahead_size_ = 0;

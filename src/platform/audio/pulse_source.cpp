@@ -21,7 +21,7 @@ void PulseRecordingSource::StartRecording() {
   capture_.Start();
 }
 
-bool PulseRecordingSource::ReadNewestWindow(float* window) {
+const float* PulseRecordingSource::ReadNewestWindow() {
   const auto now = std::chrono::steady_clock::now();
   const uint32_t generation = capture_.Generation();
   if (generation != seen_generation_) {
@@ -36,8 +36,9 @@ bool PulseRecordingSource::ReadNewestWindow(float* window) {
     history_.Clear();
   }
   bool fresh = false;
-  while (const std::size_t n = ring_.Read(chunk_.data(), chunk_.size())) {
-    history_.Append(chunk_.data(), n);
+  // Straight from the queue into the history, a window's worth at a time.
+  while (const std::size_t n = ring_.Read(history_.Room(kWindowSize), kWindowSize)) {
+    history_.Commit(n);
     fresh = true;
   }
   if (fresh) {
@@ -45,8 +46,7 @@ bool PulseRecordingSource::ReadNewestWindow(float* window) {
   } else if (now - last_samples_ > kStaleAfter) {
     history_.Clear();  // a suspended or stalled source must not freeze the lamps
   }
-  history_.CopyWindow(window);
-  return true;
+  return history_.Window();
 }
 
 }  // namespace lumiglow

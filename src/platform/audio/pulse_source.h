@@ -39,13 +39,12 @@ class PulseRecordingSource : public SampleRecordingSource {
   uint64_t DroppedSamples() const { return ring_.Dropped(); }
 
  protected:
-  bool ReadNewestWindow(float* window) override;
+  const float* ReadNewestWindow() override;
 
  private:
   SampleRing ring_{kQueueSamples};
   PulseCapture capture_;
   SampleHistory history_;
-  std::array<float, 1024> chunk_{};
   uint32_t seen_generation_ = 0;
   std::chrono::steady_clock::time_point last_samples_{};
 };

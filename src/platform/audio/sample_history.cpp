@@ -10,21 +10,22 @@ void SampleHistory::Append(const float* samples, std::size_t count) {
     samples += count - kWindowSize;
     count = kWindowSize;
   }
-  const std::size_t first = std::min(count, kWindowSize - next_);
-  std::memcpy(samples_.data() + next_, samples, first * sizeof(float));
-  std::memcpy(samples_.data(), samples + first, (count - first) * sizeof(float));
-  next_ = (next_ + count) % kWindowSize;
+  std::memcpy(Room(count), samples, count * sizeof(float));
+  Commit(count);
 }
 
-void SampleHistory::CopyWindow(float* window) const {
-  const std::size_t older = kWindowSize - next_;
-  std::memcpy(window, samples_.data() + next_, older * sizeof(float));
-  std::memcpy(window + older, samples_.data(), next_ * sizeof(float));
+float* SampleHistory::Room(std::size_t count) {
+  count = std::min(count, kWindowSize);
+  if (end_ + count > kCapacity) {
+    std::memmove(buffer_.data(), Window(), kWindowSize * sizeof(float));
+    end_ = kWindowSize;
+  }
+  return buffer_.data() + end_;
 }
 
 void SampleHistory::Clear() {
-  samples_.fill(0.0f);
-  next_ = 0;
+  std::fill_n(buffer_.begin(), kWindowSize, 0.0f);
+  end_ = kWindowSize;
 }
 
 }  // namespace lumiglow

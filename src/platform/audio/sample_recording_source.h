@@ -2,8 +2,6 @@
 // takes the newest 4096 samples once, and both fetches describe that window.
 #pragma once
 
-#include <array>
-
 #include "engine/recording_source.h"
 #include "platform/audio/spectrum_analyser.h"
 
@@ -15,13 +13,12 @@ class SampleRecordingSource : public RecordingSource {
   bool FetchSpectrum(float* spectrum) override;
 
  protected:
-  // Fills `window` with the newest 4096 samples, oldest first (zeros where the
-  // input has none). Returns false when there is no input at all.
-  virtual bool ReadNewestWindow(float* window) = 0;
+  // The newest 4096 samples, oldest first (zeros where the input has none),
+  // valid until the next call; null when there is no input at all.
+  virtual const float* ReadNewestWindow() = 0;
 
  private:
-  std::array<float, kWindowSize> window_{};
-  bool have_window_ = false;
+  const float* window_ = nullptr;
   SpectrumAnalyser analyser_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <numbers>
 
@@ -27,20 +29,32 @@ std::mutex& PlannerMutex() {
 #define LUMIGLOW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-// The largest |sample|, in sixteen lanes so the loop vectorises; a maximum does
-// not depend on the order it is taken in.
+// Eight floats in one vector register (two on processors with 128-bit vectors).
+using Floats8 = float __attribute__((vector_size(32)));
+using Bits8 = uint32_t __attribute__((vector_size(32)));
+
+// The largest |sample|, in sixteen lanes written as vectors: the compiler does
+// not vectorise a plain maximum that must keep NaN's rules. `a > m ? a : m` is
+// what each lane did before, NaN included; a maximum does not depend on the
+// order it is taken in.
 LUMIGLOW_VECTOR_CLONES float PeakOf(const float* samples, std::size_t count) {
   constexpr std::size_t kLanes = 16;
-  float lanes[kLanes] = {};
+  Floats8 low = {}, high = {};
+  Bits8 magnitude_bits = {};
+  magnitude_bits += 0x7FFFFFFFu;
   std::size_t i = 0;
-  for (; i + kLanes <= count; i += kLanes)
-    for (std::size_t l = 0; l < kLanes; ++l) {
-      const float a = std::fabs(samples[i + l]);
-      lanes[l] = lanes[l] < a ? a : lanes[l];
-    }
+  for (; i + kLanes <= count; i += kLanes) {
+    Floats8 a, b;
+    std::memcpy(&a, samples + i, sizeof a);
+    std::memcpy(&b, samples + i + 8, sizeof b);
+    a = reinterpret_cast<Floats8>(reinterpret_cast<Bits8>(a) & magnitude_bits);
+    b = reinterpret_cast<Floats8>(reinterpret_cast<Bits8>(b) & magnitude_bits);
+    low = a > low ? a : low;
+    high = b > high ? b : high;
+  }
   float peak = 0.0f;
   for (; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
-  for (const float lane : lanes) peak = std::max(peak, lane);
+  for (std::size_t l = 0; l < 8; ++l) peak = std::max(peak, std::max(low[l], high[l]));
   return peak;
 }
 
