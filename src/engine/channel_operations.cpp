@@ -34,7 +34,9 @@ void Engine::SetChannelLocked(int channel, int state) {
 
 void Engine::CopyCanvasTo(int channel) {
   indicators_[channel - 1] = canvas_.Current();
-  indicators_version_.fetch_add(1, std::memory_order_release);
+  // Every writer holds the engine mutex: a plain increment, no locked add.
+  indicators_version_.store(indicators_version_.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_release);
 }
 
 void Engine::DrawBandIndicator(int band) {
