@@ -190,8 +190,13 @@ TEST_F(OutputStageTest, FramesWaitingAtExitNeverFollowTheAllOff) {
   State().OutputsSuspended = 1;
   stage_.AllOffSequence(State());
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // The controller's commands (queued when it opened) wait for no delay: the
+  // sender may have written them before the all-off, never after it.
+  const std::vector<uint8_t> commands_then_off = {0xCB, 0xD8, 0xE2, 0x00, 0x40, 0x80};
   stage_.Locked([&] {
-    EXPECT_EQ(hid_.TakeReceived(), kAllOff);
+    const auto received = hid_.TakeReceived();
+    EXPECT_TRUE(received == kAllOff || received == commands_then_off)
+        << ::testing::PrintToString(received);
     EXPECT_TRUE(ports_.TakeFrames().empty());
   });
 }
