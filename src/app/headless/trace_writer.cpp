@@ -6,18 +6,18 @@
 
 #include <cerrno>
 #include <algorithm>
-#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "app/headless/trace_number.h"
 #include "engine/engine.h"
 
 namespace lumiglow {
 namespace {
 
-// A row is 40 numbers: far less than this even at their widest.
-constexpr std::size_t kRowCapacity = 1024;
+// A row is 40 numbers of at most 32 characters, and 40 separators.
+constexpr std::size_t kRowCapacity = 40 * 33;
 
 class RowText {
  public:
@@ -62,13 +62,26 @@ bool TraceWriter::Open(const std::string& path, std::string& error) {
 bool TraceWriter::WriteCycle(int64_t cycle, int64_t t_ms, const Engine& engine) {
   if (fd_ < 0) return failure_errno_ == 0;
   const SharedState& s = engine.State();
-  RowText row;
-  row.Add("%" PRId64 ",%" PRId64 ",%d,%.9g", cycle, t_ms, static_cast<int>(s.InputLevel),
-          static_cast<double>(engine.LastRawTotal()));
-  for (int c = 1; c <= 18; ++c) row.Add(",%d", static_cast<int>(s.ChannelStates[c]));
-  for (int b = 0; b < 18; ++b) row.Add(",%.9g", static_cast<double>(s.BandLevels[b]));
-  row.Add("\n");
-  return WriteRow(row.Text(), row.Length());
+  // cycle,t_ms,input_level,total then 18 channel states and 18 band levels:
+  // 40 numbers of at most 32 characters each, and their separators.
+  char row[kRowCapacity];
+  char* at = AppendInteger(row, cycle);
+  *at++ = ',';
+  at = AppendInteger(at, t_ms);
+  *at++ = ',';
+  at = AppendInteger(at, s.InputLevel);
+  *at++ = ',';
+  at = AppendNineDigits(at, static_cast<double>(engine.LastRawTotal()));
+  for (int c = 1; c <= 18; ++c) {
+    *at++ = ',';
+    at = AppendInteger(at, s.ChannelStates[c]);
+  }
+  for (int b = 0; b < 18; ++b) {
+    *at++ = ',';
+    at = AppendNineDigits(at, static_cast<double>(s.BandLevels[b]));
+  }
+  *at++ = '\n';
+  return WriteRow(row, static_cast<std::size_t>(at - row));
 }
 
 bool TraceWriter::WriteRow(const char* row, std::size_t length) {
