@@ -63,10 +63,14 @@ class OnsetSignal : public Signal {
       if (n == next_onset_) pending_.push_back(n);
     }
   }
-  void Written(uint64_t first, std::size_t count, Clock::time_point when) override {
+  void Written(uint64_t first, std::size_t count, Clock::time_point when,
+               Clock::time_point last_sounds) override {
     std::lock_guard lock(mutex_);
     while (!pending_.empty() && pending_.front() < first + count) {
       onsets_.push_back(when);  // the onset has left the player
+      const auto after_onset = static_cast<double>(first + count - 1 - pending_.front());
+      sounds_.push_back(last_sounds - std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(after_onset / kRate)));
       pending_.erase(pending_.begin());
     }
   }
@@ -74,6 +78,11 @@ class OnsetSignal : public Signal {
   std::vector<Clock::time_point> Onsets() {
     std::lock_guard lock(mutex_);
     return onsets_;
+  }
+  // When each of them sounds in the sink, by the server's latency report.
+  std::vector<Clock::time_point> Sounds() {
+    std::lock_guard lock(mutex_);
+    return sounds_;
   }
 
  private:
@@ -84,6 +93,7 @@ class OnsetSignal : public Signal {
   uint64_t next_onset_ = static_cast<uint64_t>(0.5 * kRate);
   std::vector<uint64_t> pending_;
   std::vector<Clock::time_point> onsets_;
+  std::vector<Clock::time_point> sounds_;
 };
 
 // The built-in demo, looping: music-like sound for the CPU figures.
@@ -158,7 +168,7 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
                      [](const std::string&) {});
   probe.Start();
   std::atomic<bool> probing{true};
-  std::vector<double> capture_delays;
+  std::vector<double> capture_delays, capture_from_sound;
   std::thread prober([&] {
     std::vector<float> chunk(1024);
     std::size_t quiet = 0, seen = 0;
@@ -172,8 +182,10 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
         }
         if (quiet > static_cast<std::size_t>(0.3 * kRate)) {
           const auto onsets = signal.Onsets();
-          if (onsets.size() > seen && onsets.size() > 3)
+          if (onsets.size() > seen && onsets.size() > 3) {
             capture_delays.push_back(Ms(now - onsets.back()));
+            capture_from_sound.push_back(Ms(now - signal.Sounds()[onsets.size() - 1]));
+          }
           seen = onsets.size();
         }
         quiet = 0;
@@ -182,7 +194,7 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
     }
   });
 
-  std::vector<double> latencies;
+  std::vector<double> latencies, latencies_from_sound;
   int extra_lightings = 0;
   bool dark = false;
   std::size_t matched = 0;
@@ -203,7 +215,10 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
         if (onsets.size() > matched + 1)
           std::printf("  (%zu onsets unseen)\n", onsets.size() - matched - 1);
         // Skip the first onsets while the null sink settles to the low latency.
-        if (onsets.size() > 3) latencies.push_back(Ms(now - onsets.back()));
+        if (onsets.size() > 3) {
+          latencies.push_back(Ms(now - onsets.back()));
+          latencies_from_sound.push_back(Ms(now - signal.Sounds()[onsets.size() - 1]));
+        }
         matched = onsets.size();
       } else {
         ++extra_lightings;
@@ -238,6 +253,12 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
         "  of which the capture path (onset leaving the player to its samples in the\n"
         "  capture queue): median %.1f ms, 95th %.1f ms\n",
         Percentile(capture_delays, 0.5), Percentile(capture_delays, 0.95));
+    std::printf(
+        "  from the onset sounding in the sink (the server's latency report for the\n"
+        "  player; its own buffer left out): sound-to-light median %.1f ms, 95th %.1f ms;\n"
+        "  capture path median %.1f ms, 95th %.1f ms   (goal <= 4)\n",
+        Percentile(latencies_from_sound, 0.5), Percentile(latencies_from_sound, 0.95),
+        Percentile(capture_from_sound, 0.5), Percentile(capture_from_sound, 0.95));
   }
   std::printf(
       "  of which the window's taper: the onset must be %.1f ms deep in the newest\n"

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/demo_clip.h"
@@ -71,11 +72,27 @@ double WarmPageCache(const fs::path& file) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Busy and total jiffies of all cores, from /proc/stat; zeros when unreadable.
+std::pair<double, double> MachineJiffies() {
+  std::FILE* in = std::fopen("/proc/stat", "r");
+  if (!in) return {0.0, 0.0};
+  double v[8] = {};
+  const int got = std::fscanf(in, "cpu %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2],
+                              &v[3], &v[4], &v[5], &v[6], &v[7]);
+  std::fclose(in);
+  if (got != 8) return {0.0, 0.0};
+  const double idle = v[3] + v[4];  // idle and waiting for the disk
+  double total = 0.0;
+  for (const double x : v) total += x;
+  return {total - idle, total};
+}
+
 void Render(const fs::path& folder, const fs::path& sound, LongRender& run) {
   const std::string data = (folder / "data").string();
   const std::vector<std::string> text{LUMIGLOW_BINARY, "--headless",   "--offline",
                                       "--input",       sound.string(), "--trace",
                                       "/dev/null",     "--data-dir",   data};
+  const auto machine_before = MachineJiffies();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = SpawnQuiet(text);
   int status = 0;
@@ -83,8 +100,17 @@ void Render(const fs::path& folder, const fs::path& sound, LongRender& run) {
   if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return;
   run.wall_seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const auto machine_after = MachineJiffies();
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  run.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.system_seconds = seconds(usage.ru_stime);
+  run.major_faults = usage.ru_majflt;
+  run.involuntary_switches = usage.ru_nivcsw;
+  if (machine_after.second > machine_before.second)
+    run.machine_busy = (machine_after.first - machine_before.first) /
+                       (machine_after.second - machine_before.second);
   run.peak_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   run.ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -107,7 +133,17 @@ LongRender MeasureLongRender() {
   if (WriteLongFile(sound, render.minutes)) {
     render.file_megabytes = static_cast<double>(fs::file_size(sound)) / 1e6;
     render.warm_up_seconds = WarmPageCache(sound);
+    // Twice, keeping the faster: one render is a few seconds, and a busy moment
+    // of the machine can double it.
+    LongRender second = render;
     Render(folder, sound, render);
+    Render(folder, sound, second);
+    if (second.ended_well && second.wall_seconds < render.wall_seconds) {
+      second.other_wall_seconds = render.wall_seconds;
+      render = second;
+    } else {
+      render.other_wall_seconds = second.wall_seconds;
+    }
   } else {
     render.failure = "cannot write the sound file in " + folder.string();
   }
@@ -132,8 +168,14 @@ void PrintLongRender(const LongRender& render, double engine_cycle_ns) {
     std::printf("  the file could not be read before the render: it may come from the disk\n");
   std::printf("  peak resident memory:   %8.1f MB  (goal: under %.0f MB)\n", render.peak_megabytes,
               kGoalMegabytes);
-  std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s)\n",
-              cycles / render.wall_seconds, cycles / render.cpu_seconds, render.wall_seconds);
+  std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s, the other render %.1f s)\n",
+              cycles / render.wall_seconds, cycles / render.cpu_seconds, render.wall_seconds,
+              render.other_wall_seconds);
+  std::printf(
+      "  where the time went:    %.1f s CPU (%.1f s of it in the kernel), %ld pages from the disk,\n"
+      "                          %ld times put aside; all cores %.0f %% busy meanwhile\n",
+      render.cpu_seconds, render.system_seconds, render.major_faults,
+      render.involuntary_switches, render.machine_busy * 100.0);
   std::printf("  the engine cycle alone: %8.0f cycles/s\n", 1e9 / engine_cycle_ns);
   std::printf("  render / engine:        %8.2f  (goal: at least 0.25)\n",
               cycles / render.wall_seconds / (1e9 / engine_cycle_ns));

@@ -58,8 +58,11 @@ void PulsePlayer::OnContextState(pa_context* context, void* self_pointer) {
     attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(
         static_cast<pa_usec_t>(std::chrono::microseconds(self->buffer_).count()), &format));
-    if (pa_stream_connect_playback(self->stream_, self->sink_.c_str(), &attr,
-                                   PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+    // Timing updates, so that each write learns when its samples will sound.
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(self->stream_, self->sink_.c_str(), &attr, flags, nullptr,
+                                   nullptr) < 0)
       self->failed_ = true;
   } else if (!PA_CONTEXT_IS_GOOD(state)) {
     self->failed_ = true;
@@ -79,7 +82,16 @@ void PulsePlayer::OnWrite(pa_stream* stream, size_t bytes, void* self_pointer) {
   std::vector<float> samples(count);
   self->signal_.Fill(samples.data(), count, self->next_sample_);
   pa_stream_write(stream, samples.data(), count * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
-  self->signal_.Written(self->next_sample_, count, Clock::now());
+  const auto now = Clock::now();
+  // For a playback stream: how long until the last sample written sounds.
+  pa_usec_t latency = 0;
+  int negative = 0;
+  auto last_sounds = now;
+  if (pa_stream_get_latency(stream, &latency, &negative) == 0) {
+    const auto span = std::chrono::microseconds(static_cast<int64_t>(latency));
+    last_sounds = negative ? now - span : now + span;
+  }
+  self->signal_.Written(self->next_sample_, count, now, last_sounds);
   self->next_sample_ += count;
 }
 

@@ -17,9 +17,12 @@ class Signal {
   virtual ~Signal() = default;
   // Fills `count` samples (22050 Hz mono, full scale 1) starting at sample `first`.
   virtual void Fill(float* out, std::size_t count, uint64_t first) = 0;
-  // Those samples have just been handed to the server at `when`.
-  virtual void Written(uint64_t first, std::size_t count, Clock::time_point when) {
-    (void)first, (void)count, (void)when;
+  // Those samples have just been handed to the server at `when`; the last of
+  // them sounds in the sink at `last_sounds` (the server's latency report), or
+  // at `when` when the server gave none.
+  virtual void Written(uint64_t first, std::size_t count, Clock::time_point when,
+                       Clock::time_point last_sounds) {
+    (void)first, (void)count, (void)when, (void)last_sounds;
   }
 };
 
