@@ -91,17 +91,23 @@ void X11KeyState::MarkKeycode(unsigned keycode, PressedKeys& pressed) const {
 }
 
 PressedKeys X11KeyState::ReadKeys() {
-  PressedKeys pressed;
   Display* display = display_.Get();
-  if (!display) return pressed;
+  if (!display) return {};
   // The keys held down now, so holding repeats every cycle. The round trip also
-  // brings in every raw press the server sent before it.
-  char keys[32] = {};
-  XQueryKeymap(display, keys);
-  if (!display_.Get()) return {};  // the reply never came
-  for (unsigned code = 0; code < kKeycodes; ++code)
-    if (keys[code / 8] & (1 << (code % 8))) MarkKeycode(code, pressed);
-  // And the whole hotkey presses since the previous reading, however short.
+  // brings in every raw press the server sent before it. With raw events the
+  // held keys are known between round trips too, so a render faster than real
+  // time asks the server at most once per kAskServerEvery, not every cycle.
+  const auto now = std::chrono::steady_clock::now();
+  if (xinput_opcode_ < 0 || now - last_asked_ >= kAskServerEvery) {
+    last_asked_ = now;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    if (!display_.Get()) return {};  // the reply never came
+    for (unsigned code = 0; code < kKeycodes; ++code)
+      down_[code] = keys[code / 8] & (1 << (code % 8));
+  }
+  // The raw events since: presses and releases keep the held keys up to date,
+  // and the whole hotkey presses since the previous reading, however short, count.
   while (XPending(display) > 0) {
     XEvent event;
     XNextEvent(display, &event);
@@ -114,6 +120,9 @@ PressedKeys X11KeyState::ReadKeys() {
                cookie->evtype == XI_RawKeyPress);
     XFreeEventData(display, cookie);
   }
+  PressedKeys pressed;
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    if (down_[code]) MarkKeycode(code, pressed);
   pressed |= latched_;
   latched_ = PressedKeys{};
   return display_.Get() ? pressed : PressedKeys{};

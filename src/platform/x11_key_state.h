@@ -1,5 +1,6 @@
 // The hotkeys' view of the X keyboard, on a connection of the worker's own. A
-// key counts when XQueryKeymap reports it down at the reading, or when it was
+// key counts when it is down at the reading (as XQueryKeymap reported it, at
+// most 20 ms before, and the raw events since said), or when it was
 // part of a whole Shift+Alt+F6/F7/F8 press since the previous reading: XInput2
 // raw events (whichever window has the focus) tell when F6, F7 or F8 went down
 // while Shift and Alt were held, so a tap between two cycles is not lost, while
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -35,12 +37,16 @@ class X11KeyState : public KeyState {
 
   static constexpr size_t kKeycodes = 256;
 
+  // A live cycle is 50 ms, so every live cycle asks the server afresh.
+  static constexpr std::chrono::milliseconds kAskServerEvery{20};
+
   X11Display display_;
   int xinput_opcode_ = -1;
+  std::chrono::steady_clock::time_point last_asked_{};
   // By HotKey: every key code that types one of the key's symbols (both Shift
   // keys, both Alt keys).
   std::array<std::vector<uint8_t>, 5> keycodes_;
-  // Which keys are down as the raw events so far tell it.
+  // Which keys are down: the server's last answer, then the raw events since.
   std::array<bool, kKeycodes> down_{};
   PressedKeys latched_;  // whole hotkey presses since the previous reading
 };
