@@ -46,6 +46,12 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// An onset: when it left the player, and when it sounds in the sink by the
+// server's latency report.
+struct Onset {
+  Clock::time_point left, sounds;
+};
+
 // Silence of 400 to 600 ms (at random, so onsets fall anywhere in the worker's
 // cycle), then 200 ms of white noise: a sharp, broadband onset.
 class OnsetSignal : public Signal {
@@ -67,22 +73,16 @@ class OnsetSignal : public Signal {
                Clock::time_point last_sounds) override {
     std::lock_guard lock(mutex_);
     while (!pending_.empty() && pending_.front() < first + count) {
-      onsets_.push_back(when);  // the onset has left the player
       const auto after_onset = static_cast<double>(first + count - 1 - pending_.front());
-      sounds_.push_back(last_sounds - std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(after_onset / kRate)));
+      onsets_.push_back({when, last_sounds - std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(after_onset / kRate))});
       pending_.erase(pending_.begin());
     }
   }
   // Onsets that have left the player so far.
-  std::vector<Clock::time_point> Onsets() {
+  std::vector<Onset> Onsets() {
     std::lock_guard lock(mutex_);
     return onsets_;
-  }
-  // When each of them sounds in the sink, by the server's latency report.
-  std::vector<Clock::time_point> Sounds() {
-    std::lock_guard lock(mutex_);
-    return sounds_;
   }
 
  private:
@@ -92,8 +92,7 @@ class OnsetSignal : public Signal {
   std::uniform_real_distribution<float> noise_{-0.5f, 0.5f};
   uint64_t next_onset_ = static_cast<uint64_t>(0.5 * kRate);
   std::vector<uint64_t> pending_;
-  std::vector<Clock::time_point> onsets_;
-  std::vector<Clock::time_point> sounds_;
+  std::vector<Onset> onsets_;
 };
 
 // The built-in demo, looping: music-like sound for the CPU figures.
@@ -183,8 +182,8 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
         if (quiet > static_cast<std::size_t>(0.3 * kRate)) {
           const auto onsets = signal.Onsets();
           if (onsets.size() > seen && onsets.size() > 3) {
-            capture_delays.push_back(Ms(now - onsets.back()));
-            capture_from_sound.push_back(Ms(now - signal.Sounds()[onsets.size() - 1]));
+            capture_delays.push_back(Ms(now - onsets.back().left));
+            capture_from_sound.push_back(Ms(now - onsets.back().sounds));
           }
           seen = onsets.size();
         }
@@ -211,13 +210,13 @@ void MeasureLatency(const std::string& sink, int onsets_wanted) {
     } else if (lit && dark) {
       dark = false;
       const auto onsets = signal.Onsets();
-      if (onsets.size() > matched && onsets.back() <= now) {
+      if (onsets.size() > matched && onsets.back().left <= now) {
         if (onsets.size() > matched + 1)
           std::printf("  (%zu onsets unseen)\n", onsets.size() - matched - 1);
         // Skip the first onsets while the null sink settles to the low latency.
         if (onsets.size() > 3) {
-          latencies.push_back(Ms(now - onsets.back()));
-          latencies_from_sound.push_back(Ms(now - signal.Sounds()[onsets.size() - 1]));
+          latencies.push_back(Ms(now - onsets.back().left));
+          latencies_from_sound.push_back(Ms(now - onsets.back().sounds));
         }
         matched = onsets.size();
       } else {

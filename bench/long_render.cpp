@@ -135,15 +135,11 @@ LongRender MeasureLongRender() {
     render.warm_up_seconds = WarmPageCache(sound);
     // Twice, keeping the faster: one render is a few seconds, and a busy moment
     // of the machine can double it.
-    LongRender second = render;
-    Render(folder, sound, render);
-    Render(folder, sound, second);
-    if (second.ended_well && second.wall_seconds < render.wall_seconds) {
-      second.other_wall_seconds = render.wall_seconds;
-      render = second;
-    } else {
-      render.other_wall_seconds = second.wall_seconds;
-    }
+    LongRender runs[2] = {render, render};
+    for (LongRender& run : runs) Render(folder, sound, run);
+    const int faster = runs[1].ended_well && runs[1].wall_seconds < runs[0].wall_seconds ? 1 : 0;
+    render = runs[faster];
+    render.other_wall_seconds = runs[1 - faster].wall_seconds;
   } else {
     render.failure = "cannot write the sound file in " + folder.string();
   }
@@ -168,7 +164,8 @@ void PrintLongRender(const LongRender& render, double engine_cycle_ns) {
     std::printf("  the file could not be read before the render: it may come from the disk\n");
   std::printf("  peak resident memory:   %8.1f MB  (goal: under %.0f MB)\n", render.peak_megabytes,
               kGoalMegabytes);
-  std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s, the other render %.1f s)\n",
+  std::printf("  render speed:           %8.0f cycles/s  (%.0f per CPU second; %.1f s, "
+              "the other render %.1f s)\n",
               cycles / render.wall_seconds, cycles / render.cpu_seconds, render.wall_seconds,
               render.other_wall_seconds);
   std::printf(

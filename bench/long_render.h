@@ -24,8 +24,9 @@ struct LongRender {
 };
 
 // Writes LUMIGLOW_RENDER_MINUTES (default 120) of 44.1 kHz stereo WAV, renders
-// it twice, keeps the faster render's figures and removes it. Run it while this process is still small: a child's peak
-// memory counts what it shared with this process before it started the program.
+// it twice, keeps the faster render's figures and removes it. Run it while this
+// process is still small: a child's peak memory counts what it shared with this
+// process before it started the program.
 LongRender MeasureLongRender();
 // `engine_cycle_ns`: one engine cycle's work alone, as measured in-process.
 void PrintLongRender(const LongRender& render, double engine_cycle_ns);

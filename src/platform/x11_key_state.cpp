@@ -59,21 +59,32 @@ X11KeyState::X11KeyState(const char* display_name) : display_(display_name) {
   }
   XFree(map);
   xinput_opcode_ = SelectRawPresses(display);
-  // The keys already down when we start listening.
+  AskServer();  // the keys already down when we start listening
+}
+
+bool X11KeyState::AskServer() {
+  last_asked_ = std::chrono::steady_clock::now();
   char keys[32] = {};
-  XQueryKeymap(display, keys);
+  XQueryKeymap(display_.Get(), keys);
+  if (!display_.Get()) return false;  // the reply never came
   for (unsigned code = 0; code < kKeycodes; ++code)
     down_[code] = keys[code / 8] & (1 << (code % 8));
+  return true;
+}
+
+PressedKeys X11KeyState::HeldKeys() const {
+  PressedKeys held;
+  for (unsigned code = 0; code < kKeycodes; ++code)
+    if (down_[code]) MarkKeycode(code, held);
+  return held;
 }
 
 void X11KeyState::OnRawKey(unsigned keycode, bool press) {
   if (keycode >= kKeycodes) return;
   down_[keycode] = press;
   if (!press) return;
-  PressedKeys now;
-  for (unsigned code = 0; code < kKeycodes; ++code)
-    if (down_[code]) MarkKeycode(code, now);
-  if (!now[HotKey::kShift] || !now[HotKey::kAlt]) return;
+  const PressedKeys held = HeldKeys();
+  if (!held[HotKey::kShift] || !held[HotKey::kAlt]) return;
   PressedKeys pressed;
   MarkKeycode(keycode, pressed);
   for (HotKey key : {HotKey::kF6, HotKey::kF7, HotKey::kF8}) {
@@ -97,15 +108,9 @@ PressedKeys X11KeyState::ReadKeys() {
   // brings in every raw press the server sent before it. With raw events the
   // held keys are known between round trips too, so a render faster than real
   // time asks the server at most once per kAskServerEvery, not every cycle.
-  const auto now = std::chrono::steady_clock::now();
-  if (xinput_opcode_ < 0 || now - last_asked_ >= kAskServerEvery) {
-    last_asked_ = now;
-    char keys[32] = {};
-    XQueryKeymap(display, keys);
-    if (!display_.Get()) return {};  // the reply never came
-    for (unsigned code = 0; code < kKeycodes; ++code)
-      down_[code] = keys[code / 8] & (1 << (code % 8));
-  }
+  const bool due =
+      xinput_opcode_ < 0 || std::chrono::steady_clock::now() - last_asked_ >= kAskServerEvery;
+  if (due && !AskServer()) return {};
   // The raw events since: presses and releases keep the held keys up to date,
   // and the whole hotkey presses since the previous reading, however short, count.
   while (XPending(display) > 0) {
@@ -120,9 +125,7 @@ PressedKeys X11KeyState::ReadKeys() {
                cookie->evtype == XI_RawKeyPress);
     XFreeEventData(display, cookie);
   }
-  PressedKeys pressed;
-  for (unsigned code = 0; code < kKeycodes; ++code)
-    if (down_[code]) MarkKeycode(code, pressed);
+  PressedKeys pressed = HeldKeys();
   pressed |= latched_;
   latched_ = PressedKeys{};
   return display_.Get() ? pressed : PressedKeys{};

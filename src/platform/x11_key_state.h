@@ -32,6 +32,11 @@ class X11KeyState : public KeyState {
   PressedKeys ReadKeys() override;
 
  private:
+  // Reads which keys are down from the server, a round trip; false when the
+  // connection broke.
+  bool AskServer();
+  // The hotkeys among the keys down now.
+  PressedKeys HeldKeys() const;
   void MarkKeycode(unsigned keycode, PressedKeys& pressed) const;
   void OnRawKey(unsigned keycode, bool press);
 

@@ -15,7 +15,6 @@ void SampleHistory::Append(const float* samples, std::size_t count) {
 }
 
 float* SampleHistory::Room(std::size_t count) {
-  count = std::min(count, kWindowSize);
   if (end_ + count > kCapacity) {
     std::memmove(buffer_.data(), Window(), kWindowSize * sizeof(float));
     end_ = kWindowSize;
